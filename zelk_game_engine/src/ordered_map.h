@@ -27,10 +27,16 @@ class OrderedMap {
   // A key given twice keeps its first place and its last value.
   explicit OrderedMap(std::vector<Entry> entries) {
     Data data;
-    data.index.reserve(entries.size());
     // Keys all different (the usual case): the list itself becomes the storage, no value moves.
     bool unique = true;
-    for (std::size_t i = 0; i < entries.size() && unique; ++i) unique = data.index.emplace(entries[i].first, i).second;
+    if (entries.size() > indexedFrom) {
+      data.index.reserve(entries.size());
+      for (std::size_t i = 0; i < entries.size() && unique; ++i) unique = data.index.emplace(entries[i].first, i).second;
+    } else {
+      for (std::size_t i = 1; i < entries.size() && unique; ++i) {
+        for (std::size_t j = 0; j < i && unique; ++j) unique = !(entries[j].first == entries[i].first);
+      }
+    }
     if (unique) {
       data.entries = std::move(entries);
     } else {
@@ -48,8 +54,8 @@ class OrderedMap {
   // The value of the key, or null when the key is absent.
   [[nodiscard]] const V* find(const K& key) const {
     if (!data_) return nullptr;
-    auto found = data_->index.find(key);
-    return found == data_->index.end() ? nullptr : &data_->entries[found->second].second;
+    const std::size_t at = indexOf(*data_, key);
+    return at == npos ? nullptr : &data_->entries[at].second;
   }
   [[nodiscard]] const V& at(const K& key) const {
     const V* value = find(key);
@@ -85,21 +91,44 @@ class OrderedMap {
   }
 
  private:
+  // Most maps hold a few entries (a log line's details, a player's counts): those are
+  // searched in order, which costs less than hashing the key and spares building an index.
+  // Larger maps find their keys by hash.
+  static constexpr std::size_t indexedFrom = 8;
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
   struct Data {
     std::vector<Entry> entries;
+    // Empty while the map holds no more than indexedFrom entries.
     std::unordered_map<K, std::size_t, Hash> index;
   };
 
   explicit OrderedMap(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
-  static void insertInto(Data& data, K&& key, V&& value) {
+  static std::size_t indexOf(const Data& data, const K& key) {
+    if (data.entries.size() <= indexedFrom) {
+      for (std::size_t i = 0; i < data.entries.size(); ++i) {
+        if (data.entries[i].first == key) return i;
+      }
+      return npos;
+    }
     auto found = data.index.find(key);
-    if (found != data.index.end()) {
-      data.entries[found->second].second = std::move(value);
+    return found == data.index.end() ? npos : found->second;
+  }
+
+  static void insertInto(Data& data, K&& key, V&& value) {
+    const std::size_t at = indexOf(data, key);
+    if (at != npos) {
+      data.entries[at].second = std::move(value);
       return;
     }
-    data.index.emplace(key, data.entries.size());
     data.entries.emplace_back(std::move(key), std::move(value));
+    if (data.entries.size() == indexedFrom + 1) {
+      data.index.reserve(data.entries.size());
+      for (std::size_t i = 0; i < data.entries.size(); ++i) data.index.emplace(data.entries[i].first, i);
+    } else if (data.entries.size() > indexedFrom + 1) {
+      data.index.emplace(data.entries.back().first, data.entries.size() - 1);
+    }
   }
   static std::shared_ptr<const Data> make(Data data) {
     if (data.entries.empty()) return nullptr;

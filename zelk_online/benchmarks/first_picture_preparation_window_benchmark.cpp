@@ -10,6 +10,8 @@
 //         --benchmark_filter=FirstPicturePreparationInAWindow
 //
 // A second preparation over the same folder, as every later sign-in runs it, is timed beside it.
+// With ZELK_BENCHMARK_SCREENSHOT naming a PNG file, the window is saved there once, half-way
+// through the first preparation.
 //
 // It needs the program to itself: a benchmark that ran before it may have chosen the
 // software renderer for the whole program.
@@ -118,6 +120,7 @@ void FirstPicturePreparationInAWindow(benchmark::State& state) {
     int frames = 0;
     QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { ++frames; });
     window.show();
+    QString screenshot = qEnvironmentVariable("ZELK_BENCHMARK_SCREENSHOT");
 
     // One gate on screen from its creation until its pictures are ready; the wall time in ms.
     const auto prepare = [&]() -> std::optional<double> {
@@ -133,6 +136,10 @@ void FirstPicturePreparationInAWindow(benchmark::State& state) {
       // A plain event loop, as the program runs.
       QEventLoop loop;
       QObject::connect(controller, &CardVisualPreparationGateController::changed, &loop, [&] {
+        if (!screenshot.isEmpty() && controller->progress() >= 0.5) {
+          window.grabWindow().save(screenshot);
+          screenshot.clear();
+        }
         if (controller->ready() || controller->failed()) loop.quit();
       });
       QTimer::singleShot(300'000, &loop, &QEventLoop::quit);

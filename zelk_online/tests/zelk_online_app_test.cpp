@@ -62,14 +62,15 @@ class FakeClient final : public AppOnlineClient {
  public:
   explicit FakeClient(Probe& probe) : probe_(probe) {}
   std::optional<QString> errorMessage() const override { return error; }
-  std::optional<QString> lastRejectedActionErrorMessage() const override { return rejected; }
+  bool errorAnswersARequest() const override { return answersARequest; }
   std::optional<QString> accountLanguageCode() const override { return language; }
   std::optional<QString> serverUrl() const override { return server; }
   std::optional<QString> sessionToken() const override { return token; }
   void dispose() override { probe_.events << "dispose client"; }
   void notify() { Q_EMIT changed(); }
   accounts::AccountGateClient* accountGateClient() override { return gateClient; }
-  std::optional<QString> error, rejected, language, server, token;
+  std::optional<QString> error, language, server, token;
+  bool answersARequest = false;
   accounts::AccountGateClient* gateClient = nullptr;
 
  private:
@@ -240,15 +241,15 @@ TEST_F(ZelkOnlineAppTest, AFailedPreferenceLoadIsReportedWithItsContext) {
   EXPECT_TRUE(probe.events.contains("report while loading UI preferences: store unreadable"));
 }
 
-TEST_F(ZelkOnlineAppTest, ForwardsEachNewClientErrorOnceAndNeverTheRejectedActionsOwn) {
+TEST_F(ZelkOnlineAppTest, ForwardsEachNewClientErrorOnceAndNeverTheRefusalOfARequest) {
   auto app = makeApp();
   client->error = QStringLiteral("Bad state: boom");
   client->notify();
   client->notify();
   client->error = QStringLiteral("Not allowed");
-  client->rejected = QStringLiteral("Not allowed");
+  client->answersARequest = true;
   client->notify();
-  client->rejected.reset();
+  client->answersARequest = false;
   client->error = QStringLiteral("Bad state: boom");
   client->notify();
   EXPECT_EQ(logged, QStringList{"Suppressed user-facing error: boom"});

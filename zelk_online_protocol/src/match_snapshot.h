@@ -33,6 +33,10 @@ struct zelk::engine::EnumNames<zelk::protocol::OnlineReplayStatus> {
 
 namespace zelk::protocol {
 
+// The "endReason" of a snapshot or of a match message's payload: a name this side does not
+// know is none, so that a newer peer's reasons never make the match unreadable.
+[[nodiscard]] std::optional<OnlineRankedEndReason> matchEndReasonFromJson(const boost::json::object& json);
+
 struct OnlineMatchSnapshot {
   std::string roomId{};
   engine::PlayerGameView view{};
@@ -45,6 +49,9 @@ struct OnlineMatchSnapshot {
   std::optional<OnlineRankedClockView> rankedClock{};
   std::optional<OnlineRankedClockView> gameClock{};
   std::optional<OnlineRankedGameResult> rankedResult{};
+  // Why a finished match ended, when it was not played or conceded to its end (a player
+  // stayed away, a clock ran out), ranked or not. A peer that does not send it leaves it unset.
+  std::optional<OnlineRankedEndReason> endReason{};
 
   [[nodiscard]] static OnlineMatchSnapshot fromJson(const boost::json::object& json);
   [[nodiscard]] boost::json::object toJson() const;

@@ -54,7 +54,9 @@ OnlineRoomPlayerView OnlineRoomPlayerView::fromJson(const boost::json::object& j
           .connected = detail::booleanOr(json, "connected", false),
           .host = detail::booleanOr(json, "host", false),
           .playmatId = detail::optionalString(json, "playmatId"),
-          .rankedRating = detail::optionalRecord(json, "rankedRating", &OnlineRankedLeaderRating::fromJson)};
+          .rankedRating = detail::optionalRecord(json, "rankedRating", &OnlineRankedLeaderRating::fromJson),
+          // Only a hint for the one who stayed: a time that does not read is none.
+          .awayUntilUtc = detail::lenientDateTime(detail::member(json, "awayUntilUtc"))};
 }
 
 boost::json::object OnlineRoomPlayerView::toJson() const {
@@ -69,6 +71,7 @@ boost::json::object OnlineRoomPlayerView::toJson() const {
   json.emplace("host", host);
   detail::putIfSet(json, "playmatId", playmatId);
   if (rankedRating) json.emplace("rankedRating", rankedRating->toJson());
+  detail::putTimeIfSet(json, "awayUntilUtc", awayUntilUtc);
   return json;
 }
 

@@ -58,6 +58,9 @@ struct OnlineRoomPlayerView {
   bool host = false;
   std::optional<std::string> playmatId{};
   std::optional<OnlineRankedLeaderRating> rankedRating{};
+  // While the seat's player is away from a running match: when the match is given to the
+  // other player unless they come back. A peer that does not send it leaves it unset.
+  std::optional<UtcDateTime> awayUntilUtc{};
 
   [[nodiscard]] static OnlineRoomPlayerView fromJson(const boost::json::object& json);
   [[nodiscard]] boost::json::object toJson() const;

@@ -30,7 +30,8 @@ OnlineMatchSnapshot fullSnapshot() {
           .rankedClock = clock,
           .gameClock = clock,
           .rankedResult = OnlineRankedGameResult{.matchId = "m", .seriesId = "s", .gameNumber = 1,
-                                                 .winnerPlayerId = "p1", .loserPlayerId = "p2"}};
+                                                 .winnerPlayerId = "p1", .loserPlayerId = "p2"},
+          .endReason = OnlineRankedEndReason::disconnected};
 }
 
 // The smallest view a snapshot can carry.
@@ -47,7 +48,7 @@ TEST(MatchMessages, ASnapshotRoundTripsWithEveryMember) {
   const auto json = full.toJson();
   EXPECT_EQ(keysOf(json), (std::vector<std::string>{"roomId", "view", "legalActions", "serverActionSequence",
                                                     "publicState", "replayId", "replayStatus", "rankedClock",
-                                                    "gameClock", "rankedResult"}));
+                                                    "gameClock", "rankedResult", "endReason"}));
   EXPECT_EQ(OnlineMatchSnapshot::fromJson(json), full);
 }
 
@@ -61,6 +62,11 @@ TEST(MatchMessages, SnapshotDefaultsAndLeftOutMembers) {
   for (const char* status : {"preparing", "ready", "failed"}) {
     const auto read = snapshot(std::string(R"(,"replayStatus":")") + status + "\"");
     EXPECT_EQ(read.toJson().at("replayStatus"), status);
+  }
+  // Why a match ended is a hint: a reason this side does not know leaves the snapshot readable.
+  EXPECT_EQ(snapshot(R"(,"endReason":"disconnected")").endReason, OnlineRankedEndReason::disconnected);
+  for (const char* member : {"", R"(,"endReason":null)", R"(,"endReason":"eclipse")", R"(,"endReason":3)"}) {
+    EXPECT_FALSE(snapshot(member).endReason) << member;
   }
 }
 

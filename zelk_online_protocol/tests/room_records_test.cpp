@@ -84,6 +84,22 @@ TEST(RoomRecords, LenientPartsFallBackAndDropWhatTheyCannotUse) {
   EXPECT_EQ(seat.toJson().at("leaderId"), "");
 }
 
+// The end of an away player's wait is a hint a peer may leave out: written only when set,
+// and a value that does not read is none rather than an unreadable room.
+TEST(RoomRecords, AnAwaySeatCarriesWhenItsWaitEndsAndAnythingElseIsNone) {
+  const auto seat = [](std::string_view member) {
+    return OnlineRoomPlayerView::fromJson(
+        objectFrom(std::string(R"({"playerId":"p","displayName":"P","deckName":"D")") + std::string(member) + "}"));
+  };
+  const auto away = seat(R"(,"awayUntilUtc":"2026-03-01T10:02:00Z")");
+  EXPECT_EQ(away.awayUntilUtc, parseIsoDateTime("2026-03-01T10:02:00Z"));
+  EXPECT_EQ(OnlineRoomPlayerView::fromJson(away.toJson()), away);
+  for (const char* member : {"", R"(,"awayUntilUtc":null)", R"(,"awayUntilUtc":"soon")", R"(,"awayUntilUtc":5)"}) {
+    EXPECT_FALSE(seat(member).awayUntilUtc) << member;
+  }
+  EXPECT_FALSE(seat("").toJson().contains("awayUntilUtc"));
+}
+
 TEST(RoomRecords, MalformedRoomsFail) {
   const struct {
     std::function<void()> read;

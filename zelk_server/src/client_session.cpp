@@ -5,6 +5,7 @@
 #include "outgoing_batch.h"
 #include "request_bounds.h"
 #include "shared_message.h"
+#include "tls_listener.h"
 #include "wire_json.h"
 #include "wire_frames.h"
 
@@ -18,6 +19,7 @@
 #include <QThreadPool>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -118,40 +120,113 @@ ClientSession::ClientSession(QWebSocket* socket, std::string environment, const 
   socket_->setParent(nullptr);
   closeGrace_.setSingleShot(true);
   connect(&closeGrace_, &QTimer::timeout, socket_, &QWebSocket::abort);
-  if (idleTimeoutMs > 0) {
-    idle_.setSingleShot(true);
-    // A sign of life only notes the time, where the socket reads it: restarting a timer
-    // on every frame would search the loop's timers, one for each connection, every time.
-    connect(&idle_, &QTimer::timeout, this, [this] {
-      const qint64 silentMs = steadyMs() - counters_->lastAliveMs.load(std::memory_order_relaxed);
-      if (silentMs < idleTimeoutMs_) {
-        idle_.start(static_cast<int>(idleTimeoutMs_ - silentMs));
-        return;
-      }
-      drop(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("The connection was silent for too long."));
-    });
+  startIdleClock();
+  applyMessageLimits();
+  connectSocket();
+}
+
+ClientSession::ClientSession(const ArrivedWebSocket& arrived, std::string environment, const MessageRegistry& messages,
+                             int idleTimeoutMs, QObject* parent)
+    : QObject(parent),
+      socket_(arrived.socket),
+      socketSide_(new detail::SocketSide),
+      environment_(std::move(environment)),
+      messages_(messages),
+      peerAddress_(arrived.peerAddress),
+      localPort_(arrived.localPort),
+      idleTimeoutMs_(std::max(idleTimeoutMs, 0)),
+      attachment_(std::make_shared<Attachment>()) {
+  QThread* const socketThread = socket_->thread();
+  socketSide_->moveToThread(socketThread);
+  closeGrace_.setSingleShot(true);
+  connect(&closeGrace_, &QTimer::timeout, socket_, &QWebSocket::abort);
+  transport_ = arrived.transport;
+  if (arrived.transport != nullptr) {
+    tls_ = arrived.transport;
+    framed_ = true;
+  }
+  startIdleClock();
+  applyMessageLimits();
+  // On the socket's thread, at once: the hold gives what came so far, in order, and from
+  // then on the session hears everything itself.
+  QMetaObject::invokeMethod(
+      socket_,
+      [this, attachment = attachment_, transport = QPointer<QSslSocket>(arrived.transport)] {
+        const std::lock_guard lock(attachment->mutex);
+        if (attachment->sessionGone) return;
+        attachment->attached = true;
+        socketSide_->setParent(socket_);
+        connectSocket();
+        if (transport) connectTransport(transport.data());
+        ArrivedWebSocket::Held held = ArrivedWebSocket::takeHeld(socket_);
+        const bool disconnected = held.disconnected || socket_->state() != QAbstractSocket::ConnectedState;
+        if (held.messages.empty() && !disconnected) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, messages = std::move(held.messages), disconnected] {
+              for (const auto& message : messages) {
+                if (message.text) {
+                  handleText(message.textMessage);
+                } else {
+                  handleBinary(message.binaryMessage);
+                }
+              }
+              if (disconnected) socketDisconnected();
+            },
+            Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
+}
+
+void ClientSession::startIdleClock() {
+  if (idleTimeoutMs_ <= 0) return;
+  idle_.setSingleShot(true);
+  // A sign of life only notes the time, where the socket reads it: restarting a timer
+  // on every frame would search the loop's timers, one for each connection, every time.
+  connect(&idle_, &QTimer::timeout, this, [this] {
+    const qint64 silentMs = steadyMs() - counters_->lastAliveMs.load(std::memory_order_relaxed);
+    if (silentMs < idleTimeoutMs_) {
+      idle_.start(static_cast<int>(idleTimeoutMs_ - silentMs));
+      return;
+    }
+    drop(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("The connection was silent for too long."));
+  });
+  stillAliveNoter()();
+  idle_.start(idleTimeoutMs_);
+}
+
+void ClientSession::connectSocket() {
+  if (idleTimeoutMs_ > 0) {
     const auto stillAlive = stillAliveNoter();
     connect(socket_, &QWebSocket::textFrameReceived, socketSide_, stillAlive);
     connect(socket_, &QWebSocket::binaryFrameReceived, socketSide_, stillAlive);
     connect(socket_, &QWebSocket::pong, socketSide_, stillAlive);
-    stillAlive();
-    idle_.start(idleTimeoutMs_);
   }
-  applyMessageLimits();
   connect(socket_, &QWebSocket::textMessageReceived, this, &ClientSession::handleText);
   connect(socket_, &QWebSocket::binaryMessageReceived, this, &ClientSession::handleBinary);
   connect(socket_, &QWebSocket::bytesWritten, socketSide_, [sockets = sockets()] { noteOutput(sockets); });
   connect(socketSide_, &detail::SocketSide::drained, this, &ClientSession::outputDrained);
-  connect(socket_, &QWebSocket::disconnected, this, [this] {
-    closeGrace_.stop();
-    idle_.stop();
-    Q_EMIT ended();
-  });
+  connect(socket_, &QWebSocket::disconnected, this, &ClientSession::socketDisconnected);
+}
+
+void ClientSession::socketDisconnected() {
+  if (ended_) return;
+  ended_ = true;
+  closeGrace_.stop();
+  idle_.stop();
+  Q_EMIT ended();
 }
 
 ClientSession::~ClientSession() {
+  bool attached = true;
+  if (attachment_) {
+    const std::lock_guard lock(attachment_->mutex);
+    attachment_->sessionGone = true;
+    attached = attachment_->attached;
+  }
   // Deleting the web socket may end its connection; nothing of that comes back here.
   QObject::disconnect(socket_, nullptr, this, nullptr);
+  if (!attached) socketSide_->deleteLater();
   if (socket_->thread() == QThread::currentThread()) {
     delete socket_;
   } else {
@@ -168,14 +243,21 @@ void ClientSession::watchTransport(QIODevice* transport) {
     framed_ = true;
     QObject::disconnect(socket_, &QWebSocket::bytesWritten, socketSide_, nullptr);
     connect(socket_, &QWebSocket::bytesWritten, socketSide_, [sockets = sockets()] { noteOutput(sockets); });
-    connect(tls, &QSslSocket::encryptedBytesWritten, socketSide_, [sockets = sockets()] { noteOutput(sockets); });
+  }
+  if (transport != nullptr) connectTransport(transport);
+}
+
+void ClientSession::connectTransport(QIODevice* transport) {
+  if (auto* tls = qobject_cast<QSslSocket*>(transport)) {
+    connect(tls, &QSslSocket::encryptedBytesWritten, socketSide_, [sockets = sockets()] {
+      feedTls(sockets);
+      noteOutput(sockets);
+    });
     connect(socket_, &QWebSocket::aboutToClose, socketSide_, [tls = QPointer<QSslSocket>(tls)] {
       if (tls) LingeringClose::hold(tls);
     });
   }
-  if (transport != nullptr && idleTimeoutMs_ > 0) {
-    connect(transport, &QIODevice::readyRead, socketSide_, stillAliveNoter());
-  }
+  if (idleTimeoutMs_ > 0) connect(transport, &QIODevice::readyRead, socketSide_, stillAliveNoter());
 }
 
 void ClientSession::serveOn(QThread* thread) {
@@ -217,10 +299,53 @@ ClientSession::Sockets ClientSession::sockets() const { return {socket_, tls_, s
 
 void ClientSession::noteOutput(const Sockets& sockets) {
   auto& counters = *sockets.counters;
-  const qint64 unsent = sockets.socket->bytesToWrite() + (sockets.tls ? sockets.tls->encryptedBytesToWrite() : 0);
+  const qint64 unsent = sockets.socket->bytesToWrite() + counters.forTlsBytes +
+                        (sockets.tls ? sockets.tls->bytesToWrite() + sockets.tls->encryptedBytesToWrite() : 0);
   counters.inSockets.store(unsent);
   if (unsent + counters.handedOver.load() <= pausingUnsentBytes / 2 && counters.awaitingDrain.exchange(false)) {
     Q_EMIT sockets.side->drained();
+  }
+}
+
+namespace {
+
+// The size of the web-socket frame at `at`, its head with it.
+qsizetype frameSizeAt(const QByteArray& frames, qsizetype at) {
+  const auto byte = [&](qsizetype index) { return static_cast<quint64>(static_cast<unsigned char>(frames[at + index])); };
+  const quint64 length = byte(1) & 0x7f;
+  if (length < 126) return static_cast<qsizetype>(2 + length);
+  if (length == 126) return static_cast<qsizetype>(4 + ((byte(2) << 8) | byte(3)));
+  quint64 extended = 0;
+  for (int index = 2; index < 10; ++index) extended = (extended << 8) | byte(index);
+  return static_cast<qsizetype>(10 + extended);
+}
+
+}  // namespace
+
+void ClientSession::feedTls(const Sockets& sockets, bool all) {
+  auto& counters = *sockets.counters;
+  if (sockets.tls == nullptr || sockets.socket->state() != QAbstractSocket::ConnectedState ||
+      sockets.tls->state() != QAbstractSocket::ConnectedState) {
+    // As the web socket itself does, nothing goes out on a connection that has ended.
+    counters.forTls.clear();
+    counters.forTlsOffset = 0;
+    counters.forTlsBytes = 0;
+    return;
+  }
+  // Whole frames only: the web socket's own control frames (a pong, the close) may come
+  // between two frames of a message, never inside one.
+  while (!counters.forTls.empty() &&
+         (all || sockets.tls->bytesToWrite() + sockets.tls->encryptedBytesToWrite() <
+                     static_cast<qint64>(tlsFramePayloadBytes))) {
+    const QByteArray& frames = counters.forTls.front();
+    const qsizetype size = std::min(frameSizeAt(frames, counters.forTlsOffset), frames.size() - counters.forTlsOffset);
+    sockets.tls->write(frames.constData() + counters.forTlsOffset, size);
+    counters.forTlsOffset += size;
+    counters.forTlsBytes -= size;
+    if (counters.forTlsOffset >= frames.size()) {
+      counters.forTls.pop_front();
+      counters.forTlsOffset = 0;
+    }
   }
 }
 
@@ -244,11 +369,9 @@ void ClientSession::write(const Outgoing& frame) {
                     payload = frame.frames.isEmpty() ? frame.bytes : frame.frames, text = frame.text,
                     framed = !frame.frames.isEmpty()] {
       if (framed) {
-        // As the web socket itself does, nothing goes out on a connection that has ended.
-        if (sockets.tls != nullptr && sockets.socket->state() == QAbstractSocket::ConnectedState &&
-            sockets.tls->state() == QAbstractSocket::ConnectedState) {
-          sockets.tls->write(payload);
-        }
+        sockets.counters->forTls.push_back(payload);
+        sockets.counters->forTlsBytes += payload.size();
+        feedTls(sockets);
       } else if (binary) {
         sockets.socket->sendBinaryMessage(payload);
       } else {
@@ -362,8 +485,9 @@ void ClientSession::fillOffLoop(std::function<void(Outgoing&)> fill, OutgoingBat
       fill(*frame);
       if (framed && (frame->binary || !frame->text.isEmpty())) {
         const QByteArray payload = frame->binary ? std::exchange(frame->bytes, {}) : std::exchange(frame->text, {}).toUtf8();
-        const auto frames = webSocketMessageFrames(
-            frame->binary, std::string_view(payload.constData(), static_cast<std::size_t>(payload.size())));
+        const auto frames =
+            webSocketMessageFrames(frame->binary, std::string_view(payload.constData(), static_cast<std::size_t>(payload.size())),
+                                   tlsFramePayloadBytes);
         frame->frames = QByteArray(frames.data(), static_cast<qsizetype>(frames.size()));
       }
     } catch (const std::exception& failure) {
@@ -414,8 +538,10 @@ void ClientSession::close(int closeCode, const QString& reason) {
 }
 
 void ClientSession::closeSocket(int closeCode, const QString& reason) {
-  onSocketThread([socket = socket_, closeCode, reason] {
-    socket->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode), reason);
+  onSocketThread([sockets = sockets(), closeCode, reason] {
+    // What was sent before the close goes out before it.
+    feedTls(sockets, true);
+    sockets.socket->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode), reason);
   });
   closeGrace_.start(closeGraceMs);
 }

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ class QThread;
 class QWebSocket;
 
 namespace zelk::server {
+
+struct ArrivedWebSocket;
 
 namespace detail {
 
@@ -60,6 +63,10 @@ class ClientSession : public QObject, public Session {
   // A client that sends nothing at all (no frame, no ping) for idleTimeoutMs is closed;
   // 0 keeps it however long it is silent.
   ClientSession(QWebSocket* socket, std::string environment, const MessageRegistry& messages,
+                int idleTimeoutMs = defaultIdleTimeoutMs, QObject* parent = nullptr);
+  // A web socket that lives, and stays, on a socket thread of its own: the session takes
+  // it there, with what it received before, and knows its transport from the start.
+  ClientSession(const ArrivedWebSocket& arrived, std::string environment, const MessageRegistry& messages,
                 int idleTimeoutMs = defaultIdleTimeoutMs, QObject* parent = nullptr);
   ~ClientSession() override;
 
@@ -116,6 +123,10 @@ class ClientSession : public QObject, public Session {
   // past the larger bound (messages it did not ask for keep coming) its connection is closed.
   static constexpr qint64 pausingUnsentBytes = 8 * 1024 * 1024;
   static constexpr qint64 maxUnsentBytes = 32 * 1024 * 1024;
+  // Under TLS a message goes out in frames of at most this much, each handed to TLS when
+  // the connection holds less than one unsent: one large answer is never encrypted whole
+  // while the other connections of its thread wait, however much of it there is.
+  static constexpr std::size_t tlsFramePayloadBytes = 64 * 1024;
   // Well above the client's 15 s ping interval and its 3 s wait for the pong.
   static constexpr int defaultIdleTimeoutMs = 60'000;
 
@@ -159,6 +170,11 @@ class ClientSession : public QObject, public Session {
     std::atomic<qint64> inSockets = 0;
     // The session waits to hear once the output has gone down to half its pausing bound.
     std::atomic<bool> awaitingDrain = false;
+    // Under TLS: the messages' frames not yet handed to TLS, and how far the first is
+    // handed; touched only on the sockets' thread.
+    std::deque<QByteArray> forTls;
+    qsizetype forTlsOffset = 0;
+    qint64 forTlsBytes = 0;
   };
   // Encodes an envelope; touches nothing of the session, so it runs on any thread.
   static void encode(const protocol::OnlineEnvelope& envelope, bool wireV2Enabled, Outgoing& into);
@@ -177,6 +193,9 @@ class ClientSession : public QObject, public Session {
   [[nodiscard]] std::function<void()> stillAliveNoter() const;
   // On the sockets' thread, after a write or once some output went out.
   static void noteOutput(const Sockets& sockets);
+  // On the sockets' thread: hands TLS the next whole frames waiting for it, while it holds
+  // less than one frame unsent; all of them with `all` (before the connection closes).
+  static void feedTls(const Sockets& sockets, bool all = false);
   void closeSocket(int closeCode, const QString& reason);
   // Queues a frame that `fill` makes on a worker thread, in its place among the others.
   // In `batch`'s one job when one is given; what `fill` holds is let go on the worker.
@@ -187,6 +206,18 @@ class ClientSession : public QObject, public Session {
   void outputDrained();
   // Writes the envelopes at the front that are ready, then a close waiting behind them.
   void flushOutgoing();
+
+  // What the session hears of its web socket, connected where the socket is served.
+  void connectSocket();
+  void connectTransport(QIODevice* transport);
+  void socketDisconnected();
+  // Taking an arrived web socket on its thread, which the session's end must not overtake.
+  struct Attachment {
+    std::mutex mutex;
+    bool sessionGone = false;
+    bool attached = false;
+  };
+  void startIdleClock();
 
   // Reads a frame; touches nothing of the session, so it runs on any thread.
   static ReadFrame readFrame(const Frame& frame, bool wireV2Enabled, const MessageRegistry::Bounds& bounds);
@@ -225,6 +256,9 @@ class ClientSession : public QObject, public Session {
   std::optional<std::pair<int, QString>> closeAfterOutgoing_;
   bool wireV2Enabled_ = false;
   bool compactReplayV3Requested_ = false;
+  bool ended_ = false;
+  // Only for a web socket that arrived on its own thread.
+  std::shared_ptr<Attachment> attachment_;
 };
 
 }  // namespace zelk::server

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <QMetaObject>
 #include <QThread>
 #include <QWebSocket>
 
@@ -18,22 +19,27 @@ GameServerInstance::GameServerInstance(std::string environment, const QSslConfig
     : QObject(parent),
       environment_(std::move(environment)),
       messages_(messages),
-      webSocketIdleTimeoutMs_(webSocketIdleTimeoutMs),
-      listener_(new TlsListener(tls, router_, TlsListener::WebSockets::accepted, {}, this)) {
-  connect(listener_, &TlsListener::webSocketConnected, this, &GameServerInstance::accept);
-  registerHealthRoute(router_, [this] { return health(); });
+      webSocketIdleTimeoutMs_(webSocketIdleTimeoutMs) {
+  std::vector<QThread*> threads;
   for (int index = 0; index < socketThreadCount; ++index) {
     auto& thread = socketThreads_.emplace_back(std::make_unique<QThread>());
     thread->setObjectName(QStringLiteral("zelk-sockets-%1").arg(index + 1));
     thread->start();
+    threads.push_back(thread.get());
   }
+  // Set-up, TLS and the upgrade happen on the socket threads, where each web socket then stays.
+  listener_ = new TlsListener(tls, router_, TlsListener::WebSockets::accepted, {}, this, std::move(threads));
+  connect(listener_, &TlsListener::webSocketConnected, this, &GameServerInstance::accept);
+  registerHealthRoute(router_, [this] { return health(); });
 }
 
 GameServerInstance::~GameServerInstance() {
   // The sessions, those already ended too, hand their sockets to their threads to be
-  // deleted there, which the threads do as they end.
+  // deleted there, which the threads do as they end; so do the listener's connections.
   sessions_.clear();
   qDeleteAll(findChildren<ClientSession*>(QString(), Qt::FindDirectChildrenOnly));
+  delete listener_;
+  listener_ = nullptr;
   for (auto& thread : socketThreads_) {
     thread->quit();
     thread->wait();
@@ -69,20 +75,15 @@ void GameServerInstance::close() {
   }
 }
 
-void GameServerInstance::accept(QWebSocket* socket, QIODevice* transport) {
-  if (closing_ || socket->state() != QAbstractSocket::ConnectedState) {
-    socket->abort();
-    socket->deleteLater();
+void GameServerInstance::accept(const ArrivedWebSocket& arrived) {
+  if (closing_ || !roomWithoutAccount(arrived.peerAddress.toString().toStdString())) {
+    QMetaObject::invokeMethod(arrived.socket, [socket = arrived.socket] {
+      socket->abort();
+      socket->deleteLater();
+    }, Qt::QueuedConnection);
     return;
   }
-  if (!roomWithoutAccount(socket->peerAddress().toString().toStdString())) {
-    socket->abort();
-    socket->deleteLater();
-    return;
-  }
-  auto* session = new ClientSession(socket, environment_, messages_, webSocketIdleTimeoutMs_, this);
-  session->watchTransport(transport);
-  session->serveOn(socketThreads_[nextSocketThread_++ % socketThreads_.size()].get());
+  auto* session = new ClientSession(arrived, environment_, messages_, webSocketIdleTimeoutMs_, this);
   sessions_.push_back(session);
   connect(session, &ClientSession::ended, this, [this, session] {
     std::erase(sessions_, session);

@@ -19,6 +19,7 @@ class QWebSocket;
 namespace zelk::server {
 
 class TlsListener;
+struct ArrivedWebSocket;
 
 // One game server as the client sees it: a port with "/ws" and the game server's
 // HTTP resources, and the environment it reports.
@@ -30,8 +31,8 @@ class GameServerInstance : public QObject {
                      int webSocketIdleTimeoutMs = ClientSession::defaultIdleTimeoutMs, QObject* parent = nullptr);
   ~GameServerInstance() override;
 
-  // The clients' sockets (their reading, TLS and writing) are served on these threads,
-  // each client on one, so that the event loop only decides what is sent.
+  // The clients' connections (their set-up, TLS handshake, upgrade, reading and writing)
+  // are served on these threads, each client on one, so that the event loop only decides.
   static constexpr int socketThreadCount = 2;
 
   [[nodiscard]] const std::string& environment() const { return environment_; }
@@ -72,7 +73,7 @@ class GameServerInstance : public QObject {
   void allClosed();
 
  private:
-  void accept(QWebSocket* socket, QIODevice* transport);
+  void accept(const ArrivedWebSocket& arrived);
   // Makes room for a web socket without an account from `source`; false when the
   // newcomer must be turned away.
   bool roomWithoutAccount(const std::string& source);
@@ -81,10 +82,9 @@ class GameServerInstance : public QObject {
   const MessageRegistry& messages_;
   int webSocketIdleTimeoutMs_;
   HttpRouter router_;
-  TlsListener* listener_;
+  TlsListener* listener_ = nullptr;
   std::vector<ClientSession*> sessions_;
   std::vector<std::unique_ptr<QThread>> socketThreads_;
-  std::size_t nextSocketThread_ = 0;
   bool closing_ = false;
   bool externalSignInConfigured_ = false;
   std::function<boost::json::object()> maintenanceState_;

@@ -22,10 +22,12 @@ void OutgoingBatch::letGo(std::shared_ptr<const void> held) {
   if (held) held_.push_back(std::move(held));
 }
 
-void OutgoingBatch::start() {
+void OutgoingBatch::start() { start(runOffTheLoop); }
+
+void OutgoingBatch::start(const Runner& runner) {
   if (fills_.empty() && held_.empty()) return;
   jobsStarted_.fetch_add(1, std::memory_order_relaxed);
-  runOffTheLoop(
+  runner(
       [fills = std::exchange(fills_, {}), held = std::exchange(held_, {})]() mutable {
         for (auto& fill : fills) {
           try {

@@ -29,6 +29,10 @@ class OutgoingBatch {
   [[nodiscard]] bool empty() const { return fills_.empty(); }
   // Hands everything added so far to one worker job.
   void start();
+  // As start, with the job run by `runner` (as runOffTheLoop runs it): on a thread that
+  // has done some work the messages wait for before they are made.
+  using Runner = std::function<void(std::function<void()> work, std::function<void()> then)>;
+  void start(const Runner& runner);
 
   // How many worker jobs batches have started in this process.
   [[nodiscard]] static std::uint64_t jobsStarted() { return jobsStarted_.load(std::memory_order_relaxed); }

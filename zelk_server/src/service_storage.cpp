@@ -55,9 +55,16 @@ void throwStorageFailure(const QSqlDatabase& database, std::string_view what) {
   refuseStorage(QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size())), database.lastError().text());
 }
 
+namespace {
+std::atomic<bool> storageFull{false};
+}  // namespace
+
+bool storageFullForTesting() { return storageFull.load(); }
+
 void setStorageFullForTesting(bool full) {
+  storageFull.store(full);
   for (const auto& name : QSqlDatabase::connectionNames()) {
-    if (!name.startsWith(QLatin1String("zelk_"))) continue;
+    if (!name.startsWith(QLatin1String("zelk_")) || name.startsWith(QLatin1String(storageThreadConnectionPrefix))) continue;
     auto db = QSqlDatabase::database(name, false);
     if (!db.isOpen()) continue;
     QSqlQuery query(db);

@@ -75,8 +75,12 @@ class MutationResults {
 [[noreturn]] void throwStorageFailure(const QSqlQuery& query, std::string_view what);
 [[noreturn]] void throwStorageFailure(const QSqlDatabase& database, std::string_view what);
 // For tests: every database the server holds open on this thread refuses every write from
-// now on, as on a full disk (`full`), or takes them again; reads go on working.
+// now on, as on a full disk (`full`), or takes them again; reads go on working. A
+// connection of another thread follows as it next writes (storageFullForTesting()).
 void setStorageFullForTesting(bool full);
+[[nodiscard]] bool storageFullForTesting();
+// The name every connection of another thread than the loop's starts with.
+inline constexpr char storageThreadConnectionPrefix[] = "zelk_storage_thread_";
 
 // The text of a payload key, or RequestRefused "invalid_request".
 [[nodiscard]] std::string requiredText(const boost::json::object& payload, std::string_view key);

@@ -92,7 +92,11 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
   const QCommandLineOption picturesBeforeReady(
       QStringLiteral("pictures-before-ready"),
       QStringLiteral("Paint every card picture (or read them from the data folder) before reporting ready."));
-  parser.addOptions({testers, admins, newsManagers, seedNews, picturesBeforeReady});
+  const QCommandLineOption picturesAtStart(
+      QStringLiteral("pictures-at-start"),
+      QStringLiteral("Paint every card picture (or read them from the data folder) from the start on, without "
+                     "delaying the ready line; a manifest asked for meanwhile is answered once they are done."));
+  parser.addOptions({testers, admins, newsManagers, seedNews, picturesBeforeReady, picturesAtStart});
   const QCommandLineOption publishUpdate(
       QStringLiteral("publish-update-after-seconds"),
       QStringLiteral("After this many seconds, publish a newer signed Windows release and announce it to every "
@@ -127,7 +131,12 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
       QStringLiteral("Each player's time for a whole ranked match (10 to 86400, default 600); a player whose time "
                      "runs out loses."),
       QStringLiteral("seconds"));
-  parser.addOptions({rankedSeed, failLeaderboards, rankedClock});
+  const QCommandLineOption awayForfeit(
+      QStringLiteral("away-forfeit-seconds"),
+      QStringLiteral("How long the seat of a player who lost the connection waits before the match is given to the "
+                     "other player (5 to 3600, default 120)."),
+      QStringLiteral("seconds"));
+  parser.addOptions({rankedSeed, failLeaderboards, rankedClock, awayForfeit});
   const QCommandLineOption developmentRelease(
       QStringLiteral("development-release"),
       QStringLiteral("Offer this version as the validated DEV release of the server and the four clients, so "
@@ -169,6 +178,7 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
   options.externalSignInTestPage = parser.isSet(externalSignIn);
   options.seedNews = parser.isSet(seedNews);
   options.picturesBeforeReady = parser.isSet(picturesBeforeReady);
+  options.picturesAtStart = parser.isSet(picturesAtStart);
   if (parser.isSet(dataDir)) options.dataDir = parser.value(dataDir);
   if (parser.isSet(certificate)) options.certificateFile = parser.value(certificate);
   if (parser.isSet(key)) options.keyFile = parser.value(key);
@@ -227,6 +237,14 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
       return QStringLiteral("--ranked-clock-seconds needs a whole number of seconds from 10 to 86400.");
     }
     options.rankedClockSeconds = seconds;
+  }
+  if (parser.isSet(awayForfeit)) {
+    bool ok = false;
+    const int seconds = parser.value(awayForfeit).trimmed().toInt(&ok);
+    if (!ok || seconds < 5 || seconds > 3'600) {
+      return QStringLiteral("--away-forfeit-seconds needs a whole number of seconds from 5 to 3600.");
+    }
+    options.awayForfeitSeconds = seconds;
   }
   if (parser.isSet(cardCatalog)) {
     const auto catalog = parser.value(cardCatalog).trimmed();

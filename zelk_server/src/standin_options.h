@@ -22,6 +22,10 @@ struct StandinOptions {
   // Every card picture painted (or read from the data folder) before the ready line, with
   // every core, so a client never waits for them: for manual runs.
   bool picturesBeforeReady = false;
+  // Every card picture painted (or read) from the start on, beside serving: the ready line
+  // does not wait, and a manifest asked for meanwhile is answered once they are done. For a
+  // first start, where a client must register before it asks for the pictures.
+  bool picturesAtStart = false;
   QStringList testerAccounts{};  // e-mails, lower case, given the tester profile when they sign in
   QStringList adminAccounts{};   // e-mails, lower case, given the administrator profile when they sign in
   QStringList newsManagerAccounts{};  // e-mails, lower case, that may write news without being administrators
@@ -46,6 +50,9 @@ struct StandinOptions {
   // For manual runs and tests: each player's time for a whole ranked match, so that a
   // clock can be seen running out.
   int rankedClockSeconds = 10 * 60;
+  // For manual runs and tests: how long an away player's seat waits before the match is
+  // given to the one who stayed.
+  int awayForfeitSeconds = 2 * 60;
 };
 
 // Asked for with --help: the text to print before exiting with status 0.

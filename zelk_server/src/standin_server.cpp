@@ -160,6 +160,7 @@ void StandinServer::buildRoutesAndMessages() {
   staff_->setDevelopmentRelease(options_.developmentRelease.toStdString());
   rooms_ = std::make_unique<RoomService>(*accounts_, replays_.get());
   rooms_->rankedClockMilliseconds = std::int64_t{options_.rankedClockSeconds} * 1000;
+  rooms_->awayForfeitMilliseconds = std::int64_t{options_.awayForfeitSeconds} * 1000;
   rooms_->registerMessages(messages_);
   // Decks, social state, the ranked queue and news.
   decks_ = std::make_unique<DeckService>(storagePath("decks.sqlite"), *accounts_);
@@ -286,7 +287,11 @@ bool StandinServer::start(QString* error) {
   QFile::setPermissions(options_.dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   if (!loadServerTls(options_.certificateFile, options_.keyFile, &tls_, error)) return false;
   if (!prepare(error)) return false;
-  if (options_.picturesBeforeReady) cardPictures_->prepareNow();
+  if (options_.picturesBeforeReady) {
+    cardPictures_->prepareNow();
+  } else if (options_.picturesAtStart) {
+    cardPictures_->prepareSoon();
+  }
 
   const std::array<std::pair<const char*, quint16>, 3> games{{
       {"production", options_.productionPorts[0]},

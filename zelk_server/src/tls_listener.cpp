@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -39,19 +41,20 @@ QString peerKey(const QHostAddress& address, quint16 port) {
 }
 
 // The per-connection state of a client, from the first byte of its TLS handshake
-// until it closes or becomes a web socket: a child of its socket, so it goes with
-// the socket; deleting it on a hand-over cuts all its connections at once.
+// until it closes or becomes a web socket, on its socket thread: a child of its socket,
+// so it goes with the socket; deleting it on a hand-over cuts all its connections at once.
+// Its requests are answered by `ask`, which calls `answer` once the answer is there.
 class HttpConnection : public QObject {
  public:
-  HttpConnection(QSslSocket* socket, const HttpRouter& router, const ListenerLimits& limits,
+  HttpConnection(QSslSocket* socket, const ListenerLimits& limits, int handshakeTimeoutMs,
                  std::function<void()> handshakeEnded, std::function<void(QSslSocket*)> handOver,
-                 bool webSocketsAccepted)
+                 std::function<void(HttpRequest)> ask, bool webSocketsAccepted)
       : QObject(socket),
         socket_(socket),
-        router_(router),
         limits_(limits),
         handshakeEnded_(std::move(handshakeEnded)),
         handOver_(std::move(handOver)),
+        ask_(std::move(ask)),
         webSocketsAccepted_(webSocketsAccepted) {
     setObjectName(connectionObjectName);
     timer_.setSingleShot(true);
@@ -65,13 +68,28 @@ class HttpConnection : public QObject {
       // A failed handshake may leave the socket connected; it must not keep its slot.
       if (!socket_->isEncrypted()) drop();
     });
-    timer_.start(limits_.handshakeTimeoutMs);
+    timer_.start(std::max(handshakeTimeoutMs, 1));
   }
 
   ~HttpConnection() override { endHandshake(); }
 
   // Lets go of a client whose handshake gives its place to a newcomer's.
   void evict() { drop(); }
+
+  // The answer to the request asked last.
+  void answer(HttpResponse response) {
+    if (!asking_) return;
+    asking_ = false;
+    if (socket_->state() != QAbstractSocket::ConnectedState) return;
+    write(response, askedHeadOnly_, askedKeepAlive_);
+    if (!askedKeepAlive_) {
+      closeWhenSent_ = true;
+      closeIfSent();
+      return;
+    }
+    timer_.start(limits_.idleTimeoutMs);
+    readRequests();
+  }
 
  private:
   void endHandshake() {
@@ -99,7 +117,7 @@ class HttpConnection : public QObject {
 
   [[nodiscard]] qint64 unsentBytes() const { return socket_->bytesToWrite() + socket_->encryptedBytesToWrite(); }
   [[nodiscard]] bool busy() const {
-    return file_.has_value() || closeWhenSent_ || unsentBytes() > limits_.maxUnsentBytes;
+    return asking_ || file_.has_value() || closeWhenSent_ || unsentBytes() > limits_.maxUnsentBytes;
   }
 
   void readRequests() {
@@ -140,25 +158,17 @@ class HttpConnection : public QObject {
         return;
       }
       socket_->skip(parsed.consumedBytes);
-      respond(parsed);
-      if (!parsed.keepAlive) {
-        closeWhenSent_ = true;
-        closeIfSent();
-        return;
-      }
-      timer_.start(limits_.idleTimeoutMs);
+      // The next request waits for this one's answer.
+      asking_ = true;
+      askedHeadOnly_ = parsed.request.method == "HEAD";
+      askedKeepAlive_ = parsed.keepAlive;
+      timer_.stop();
+      ask_(parsed.request);
+      return;
     }
   }
 
-  void respond(const HttpRequestParsed& parsed) {
-    HttpResponse response;
-    try {
-      response = router_.handle(parsed.request);
-    } catch (const std::exception& error) {
-      qWarning().noquote() << "zelk_server:" << parsed.request.path << "failed:" << error.what();
-      response = HttpResponse::json(R"({"error":"internal_error"})", 500);
-    }
-    const bool headOnly = parsed.request.method == "HEAD";
+  void write(HttpResponse response, bool headOnly, bool keepAlive) {
     if (response.fileBody && !headOnly && response.fileBody->length > 0) {
       file_.emplace(response.fileBody->path);
       if (!file_->open(QIODevice::ReadOnly) || !file_->seek(response.fileBody->offset)) {
@@ -169,7 +179,7 @@ class HttpConnection : public QObject {
         fileRemaining_ = response.fileBody->length;
       }
     }
-    socket_->write(serializeHttpResponse(response, headOnly, parsed.keepAlive));
+    socket_->write(serializeHttpResponse(response, headOnly, keepAlive));
     sendFile();
   }
 
@@ -218,11 +228,14 @@ class HttpConnection : public QObject {
   }
 
   QSslSocket* socket_;
-  const HttpRouter& router_;
   const ListenerLimits& limits_;
   std::function<void()> handshakeEnded_;
   std::function<void(QSslSocket*)> handOver_;
+  std::function<void(HttpRequest)> ask_;
   bool webSocketsAccepted_;
+  bool asking_ = false;
+  bool askedHeadOnly_ = false;
+  bool askedKeepAlive_ = false;
   QTimer timer_;  // the handshake's time-out, then the idle time-out
   std::optional<QFile> file_;
   qint64 fileRemaining_ = 0;
@@ -253,6 +266,29 @@ ReserveDescriptor& reserveDescriptor() {
   static ReserveDescriptor reserve;
   return reserve;
 }
+
+qint64 steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+constexpr auto holdObjectName = "zelk-arrival-hold";
+
+// What a web socket receives on its socket thread before its receiver takes it: a child
+// of the web socket, on its thread.
+class ArrivalHold : public QObject {
+ public:
+  explicit ArrivalHold(QWebSocket* socket) : QObject(socket) {
+    setObjectName(holdObjectName);
+    connect(socket, &QWebSocket::textMessageReceived, this,
+            [this](const QString& text) { held.messages.push_back({.text = true, .textMessage = text, .binaryMessage = {}}); });
+    connect(socket, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& bytes) {
+      held.messages.push_back({.text = false, .textMessage = {}, .binaryMessage = bytes});
+    });
+    connect(socket, &QWebSocket::disconnected, this, [this] { held.disconnected = true; });
+  }
+
+  ArrivedWebSocket::Held held;
+};
 
 }  // namespace
 
@@ -327,9 +363,12 @@ void DescriptorServer::close() {
 
 void DescriptorServer::acceptWaiting() {
   for (int taken = 0; taken < acceptsPerTurn && descriptor_ >= 0; ++taken) {
-    const int connection = ::accept4(descriptor_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    const int connection =
+        ::accept4(descriptor_, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (connection >= 0) {
-      accepted(connection);
+      accepted(connection, QHostAddress(reinterpret_cast<const sockaddr*>(&peer)));
       continue;
     }
     switch (errno) {
@@ -359,36 +398,252 @@ void DescriptorServer::tableFull() {
   resume_.start(fullTablePauseMs);
 }
 
+// How the socket threads reach their listener on the event loop, for as long as it is there.
+struct ListenerLink {
+  std::mutex mutex;
+  TlsListener* listener = nullptr;
+
+  // Runs `work` on the loop with the listener, unless the listener is gone by then;
+  // false when it already is.
+  template <typename Work>
+  bool post(Work work) {
+    const std::lock_guard lock(mutex);
+    if (listener == nullptr) return false;
+    QMetaObject::invokeMethod(
+        listener, [listener = listener, work = std::move(work)]() mutable { work(*listener); }, Qt::QueuedConnection);
+    return true;
+  }
+};
+
+// The connections of one socket thread, and that thread's web-socket server: everything
+// here runs on that thread. A connection is only a descriptor and a notifier until its
+// first byte comes; then its TLS state is built and its handshake starts.
+class ConnectionHost : public QObject {
+ public:
+  ConnectionHost(std::shared_ptr<ListenerLink> link, const QSslConfiguration& tls, const ListenerLimits& limits,
+                 bool webSockets)
+      : link_(std::move(link)), tls_(tls), limits_(limits), sweep_(new QTimer(this)) {
+    sweep_->setInterval(std::clamp(limits_.handshakeTimeoutMs / 4, 10, 250));
+    connect(sweep_, &QTimer::timeout, this, &ConnectionHost::endOverdue);
+    if (webSockets) {
+      webSockets_ = new QWebSocketServer(QStringLiteral("zelk_server"), QWebSocketServer::NonSecureMode, this);
+      webSockets_->setHandshakeTimeout(limits_.handshakeTimeoutMs);
+      connect(webSockets_, &QWebSocketServer::newConnection, this, &ConnectionHost::opened);
+    }
+  }
+
+  ~ConnectionHost() override {
+    closing_ = true;
+    closeAll();
+    // While what their ends touch is still here.
+    qDeleteAll(findChildren<QSslSocket*>(QString(), Qt::FindDirectChildrenOnly));
+  }
+
+  void adopt(quint64 id, int descriptor) {
+    auto* readable = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+    connect(readable, &QSocketNotifier::activated, this, [this, id] { firstByte(id); });
+    waiting_.insert(id, {descriptor, readable, steadyMs() + limits_.handshakeTimeoutMs});
+    if (!sweep_->isActive()) sweep_->start();
+  }
+
+  // Lets go of a connection whose place a newcomer takes; the listener has forgotten it.
+  void evict(quint64 id) {
+    if (const auto found = waiting_.find(id); found != waiting_.end()) {
+      const Waiting waiting = *found;
+      waiting_.erase(found);
+      stopWatching(waiting);
+      ::close(waiting.descriptor);
+      return;
+    }
+    if (auto* connection = connections_.value(id)) connection->evict();
+  }
+
+  void answer(quint64 id, const HttpResponse& response) {
+    if (auto* connection = connections_.value(id)) connection->answer(response);
+  }
+
+  // Drops every connection not yet a web socket.
+  void closeAll() {
+    for (const Waiting& waiting : std::as_const(waiting_)) {
+      stopWatching(waiting);
+      ::close(waiting.descriptor);
+    }
+    waiting_.clear();
+    sweep_->stop();
+    const auto connections = connections_.values();
+    for (auto* connection : connections) connection->evict();
+  }
+
+ private:
+  struct Waiting {
+    int descriptor = -1;
+    QSocketNotifier* readable = nullptr;
+    qint64 deadlineMs = 0;
+  };
+
+  static void stopWatching(const Waiting& waiting) {
+    // It may be within its own signal.
+    waiting.readable->setEnabled(false);
+    waiting.readable->deleteLater();
+  }
+
+  void firstByte(quint64 id) {
+    const auto found = waiting_.find(id);
+    if (found == waiting_.end()) return;
+    char byte = 0;
+    const auto peeked = ::recv(found->descriptor, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+    const Waiting waiting = *found;
+    waiting_.erase(found);
+    stopWatching(waiting);
+    if (peeked <= 0) {
+      // Closed or failed before saying anything: nothing was ever made for it.
+      ::close(waiting.descriptor);
+      handshakeEnded(id);
+      return;
+    }
+    startTls(id, waiting.descriptor, static_cast<int>(waiting.deadlineMs - steadyMs()));
+  }
+
+  void startTls(quint64 id, int descriptor, int handshakeMsLeft) {
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+      delete socket;
+      handshakeEnded(id);
+      return;
+    }
+    // Answers go out in a few small writes (the upgrade's "101", then the greeting);
+    // left to Nagle, the second waits for the client's delayed acknowledgement.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->setSslConfiguration(tls_);
+    auto* connection = new HttpConnection(
+        socket, limits_, handshakeMsLeft, [this, id] { handshakeEnded(id); }, [this](QSslSocket* s) { upgrade(s); },
+        [this, id](HttpRequest request) { ask(id, std::move(request)); }, webSockets_ != nullptr);
+    connections_.insert(id, connection);
+    connect(connection, &QObject::destroyed, this, [this, id] { connections_.remove(id); });
+    socket->startServerEncryption();
+  }
+
+  void endOverdue() {
+    const qint64 now = steadyMs();
+    for (auto entry = waiting_.begin(); entry != waiting_.end();) {
+      if (entry->deadlineMs > now) {
+        ++entry;
+        continue;
+      }
+      const quint64 id = entry.key();
+      stopWatching(*entry);
+      ::close(entry->descriptor);
+      entry = waiting_.erase(entry);
+      handshakeEnded(id);
+    }
+    if (waiting_.isEmpty()) sweep_->stop();
+  }
+
+  void handshakeEnded(quint64 id) {
+    if (closing_) return;
+    link_->post([id](TlsListener& listener) { listener.handshakeEnded(id); });
+  }
+
+  // The request goes to the router on the loop; its answer comes back here.
+  void ask(quint64 id, HttpRequest request) {
+    link_->post([host = this, id, request = std::move(request)](TlsListener& listener) {
+      const HttpResponse response = listener.route(request);
+      // The host goes only with its listener, which is still there.
+      QMetaObject::invokeMethod(host, [host, id, response] { host->answer(id, response); }, Qt::QueuedConnection);
+    });
+  }
+
+  void upgrade(QSslSocket* socket) {
+    for (auto entry = upgrading_.begin(); entry != upgrading_.end();) {
+      entry = entry->isNull() ? upgrading_.erase(entry) : std::next(entry);
+    }
+    upgrading_.insert(peerKey(socket->peerAddress(), socket->peerPort()), socket);
+    // The web-socket server reads the upgrade head itself, and its web socket deletes this
+    // socket when it goes: a parent here would delete it a second time.
+    socket->setParent(nullptr);
+    webSockets_->handleConnection(socket);
+  }
+
+  void opened() {
+    while (webSockets_->hasPendingConnections()) {
+      QWebSocket* socket = webSockets_->nextPendingConnection();
+      socket->setMaxAllowedIncomingMessageSize(maxIncomingWebSocketMessageBytes);
+      socket->setMaxAllowedIncomingFrameSize(maxIncomingWebSocketFrameBytes);
+      socket->setReadBufferSize(maxIncomingWebSocketFrameBytes + largestWebSocketFrameHeadBytes);
+      const QPointer<QSslSocket> transport = upgrading_.take(peerKey(socket->peerAddress(), socket->peerPort()));
+      // Whatever comes before the receiver takes the web socket waits in the hold.
+      socket->setParent(nullptr);
+      new ArrivalHold(socket);
+      const ArrivedWebSocket arrived{.socket = socket,
+                                     .transport = transport.data(),
+                                     .peerAddress = socket->peerAddress(),
+                                     .localPort = socket->localPort()};
+      const bool posted =
+          !closing_ && link_->post([arrived](TlsListener& listener) { Q_EMIT listener.webSocketConnected(arrived); });
+      if (!posted) {
+        socket->abort();
+        socket->deleteLater();
+      }
+    }
+  }
+
+  std::shared_ptr<ListenerLink> link_;
+  QSslConfiguration tls_;
+  ListenerLimits limits_;
+  QTimer* sweep_;  // ends silent connections past their handshake time
+  QWebSocketServer* webSockets_ = nullptr;
+  QHash<quint64, Waiting> waiting_;
+  // With their TLS state, until they close or become web sockets.
+  QHash<quint64, HttpConnection*> connections_;
+  // Upgrades handed to the web-socket server, by peer, until their web socket appears.
+  QHash<QString, QPointer<QSslSocket>> upgrading_;
+  bool closing_ = false;
+};
+
 }  // namespace detail
 
+ArrivedWebSocket::Held ArrivedWebSocket::takeHeld(QWebSocket* socket) {
+  auto* hold = socket->findChild<QObject*>(QLatin1String(holdObjectName), Qt::FindDirectChildrenOnly);
+  if (hold == nullptr) return {};
+  Held held = std::move(static_cast<ArrivalHold*>(hold)->held);
+  delete hold;
+  return held;
+}
+
 TlsListener::TlsListener(const QSslConfiguration& tls, const HttpRouter& router, WebSockets webSockets,
-                         ListenerLimits limits, QObject* parent)
-    : QObject(parent), tls_(tls), router_(router), limits_(std::move(limits)) {
+                         ListenerLimits limits, QObject* parent, std::vector<QThread*> socketThreads)
+    : QObject(parent), router_(router), limits_(std::move(limits)), link_(std::make_shared<detail::ListenerLink>()) {
+  link_->listener = this;
   for (auto& server : servers_) {
-    server.accepted = [this](qintptr descriptor) { accept(descriptor); };
+    server.accepted = [this](int descriptor, const QHostAddress& peer) { accept(descriptor, peer); };
     // A burst of connections waits in the kernel only until the next turn of the event loop.
     server.setListenBacklogSize(std::max(limits_.maxHandshakes, 50));
   }
-  if (webSockets == WebSockets::accepted) {
-    webSocketServer_ = new QWebSocketServer(QStringLiteral("zelk_server"), QWebSocketServer::NonSecureMode, this);
-    webSocketServer_->setHandshakeTimeout(limits_.handshakeTimeoutMs);
-    connect(webSocketServer_, &QWebSocketServer::newConnection, this, [this] {
-      while (webSocketServer_->hasPendingConnections()) {
-        QWebSocket* socket = webSocketServer_->nextPendingConnection();
-        socket->setMaxAllowedIncomingMessageSize(maxIncomingWebSocketMessageBytes);
-        socket->setMaxAllowedIncomingFrameSize(maxIncomingWebSocketFrameBytes);
-        socket->setReadBufferSize(maxIncomingWebSocketFrameBytes + largestWebSocketFrameHeadBytes);
-        const QPointer<QSslSocket> transport = upgrading_.take(peerKey(socket->peerAddress(), socket->peerPort()));
-        Q_EMIT webSocketConnected(socket, transport.data());
-      }
-    });
+  if (socketThreads.empty()) {
+    auto& thread = ownThreads_.emplace_back(std::make_unique<QThread>());
+    thread->setObjectName(QStringLiteral("zelk-sockets-h"));
+    thread->start();
+    socketThreads.push_back(thread.get());
+  }
+  for (QThread* thread : socketThreads) {
+    auto* host = new detail::ConnectionHost(link_, tls, limits_, webSockets == WebSockets::accepted);
+    host->moveToThread(thread);
+    hosts_.push_back(host);
   }
 }
 
 TlsListener::~TlsListener() {
-  close();
-  // While the count they give back to is still here.
-  qDeleteAll(findChildren<QSslSocket*>(QString(), Qt::FindDirectChildrenOnly));
+  {
+    const std::lock_guard lock(link_->mutex);
+    link_->listener = nullptr;
+  }
+  for (auto& server : servers_) server.close();
+  for (auto* host : hosts_) host->deleteLater();
+  for (auto& thread : ownThreads_) {
+    thread->quit();
+    thread->wait();
+  }
 }
 
 bool TlsListener::listen(quint16 port, QString* error) {
@@ -409,76 +664,94 @@ quint16 TlsListener::port() const { return servers_[0].serverPort(); }
 
 void TlsListener::close() {
   for (auto& server : servers_) server.close();
-  for (auto* socket : findChildren<QSslSocket*>(QString(), Qt::FindDirectChildrenOnly)) {
-    if (socket->findChild<QObject*>(QLatin1String(connectionObjectName), Qt::FindDirectChildrenOnly) != nullptr) {
-      socket->abort();
-    }
-  }
+  for (auto* host : hosts_) QMetaObject::invokeMethod(host, [host] { host->closeAll(); }, Qt::QueuedConnection);
+  handshakes_.clear();
+  handshakesBySource_.clear();
 }
 
-void TlsListener::accept(qintptr descriptor) {
-  auto* socket = new QSslSocket(this);
-  if (!socket->setSocketDescriptor(descriptor)) {
-    delete socket;
+void TlsListener::accept(int descriptor, const QHostAddress& peer) {
+  const QString source = peer.toString();
+  if (!withinAcceptRate(source)) {
+    ++refusedByAcceptRate_;
+    ::close(descriptor);
     return;
   }
-  const QString source = socket->peerAddress().toString();
   if (!roomForHandshake(source)) {
-    socket->abort();
-    socket->deleteLater();
+    ::close(descriptor);
     return;
   }
-  ++handshakes_;
-  handshakesBySource_[source].push_back(socket);
-  // Answers go out in a few small writes (the upgrade's "101", then the greeting);
-  // left to Nagle, the second waits for the client's delayed acknowledgement.
-  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-  socket->setSslConfiguration(tls_);
-  new HttpConnection(
-      socket, router_, limits_, [this, source, socket] { handshakeEnded(source, socket); },
-      [this](QSslSocket* s) { handOver(s); }, webSocketServer_ != nullptr);
-  socket->startServerEncryption();
+  const quint64 id = ++nextConnection_;
+  auto* host = hosts_[nextHost_++ % hosts_.size()];
+  handshakes_.insert(id, {source, host});
+  handshakesBySource_[source].push_back(id);
+  QMetaObject::invokeMethod(host, [host, id, descriptor] { host->adopt(id, descriptor); }, Qt::QueuedConnection);
+}
+
+bool TlsListener::withinAcceptRate(const QString& source) {
+  const double burst = limits_.acceptBurstPerSource;
+  const double perMs = limits_.acceptsPerSecondPerSource / 1000.0;
+  if (burst <= 0 || perMs <= 0) return true;
+  const qint64 now = steadyMs();
+  // Sources that are back to their full burst need no bucket.
+  constexpr int bucketsKept = 4'096;
+  if (acceptBuckets_.size() > bucketsKept && now - bucketsSweptAtMs_ >= 1'000) {
+    bucketsSweptAtMs_ = now;
+    for (auto bucket = acceptBuckets_.begin(); bucket != acceptBuckets_.end();) {
+      const bool full = bucket->tokens + static_cast<double>(now - bucket->filledAtMs) * perMs >= burst;
+      bucket = full ? acceptBuckets_.erase(bucket) : std::next(bucket);
+    }
+  }
+  auto bucket = acceptBuckets_.find(source);
+  if (bucket == acceptBuckets_.end()) bucket = acceptBuckets_.insert(source, {burst, now});
+  bucket->tokens = std::min(burst, bucket->tokens + static_cast<double>(now - bucket->filledAtMs) * perMs);
+  bucket->filledAtMs = now;
+  if (bucket->tokens < 1) return false;
+  bucket->tokens -= 1;
+  return true;
 }
 
 bool TlsListener::roomForHandshake(const QString& source) {
   const int own = handshakesInProgressFrom(source);
-  QSslSocket* oldest = nullptr;
+  quint64 oldest = 0;
   if (own >= limits_.maxHandshakesPerSource) {
     oldest = handshakesBySource_[source].front();
-  } else if (handshakes_ >= limits_.maxHandshakes) {
-    const std::deque<QSslSocket*>* busiest = nullptr;
-    for (const auto& sockets : std::as_const(handshakesBySource_)) {
-      if (busiest == nullptr || sockets.size() > busiest->size()) busiest = &sockets;
+  } else if (handshakesInProgress() >= limits_.maxHandshakes) {
+    const std::deque<quint64>* busiest = nullptr;
+    for (const auto& held : std::as_const(handshakesBySource_)) {
+      if (busiest == nullptr || held.size() > busiest->size()) busiest = &held;
     }
     if (busiest == nullptr || static_cast<int>(busiest->size()) <= own) return false;
     oldest = busiest->front();
   } else {
     return true;
   }
-  auto* connection = oldest->findChild<QObject*>(QLatin1String(connectionObjectName), Qt::FindDirectChildrenOnly);
-  if (connection == nullptr) return false;
-  // Gives the slot back at once; the socket goes on the next turn of the event loop.
-  static_cast<HttpConnection*>(connection)->evict();
+  // Gives the slot back at once; the connection goes on its own thread.
+  auto* host = handshakes_.value(oldest).host;
+  forget(oldest);
+  if (host != nullptr) QMetaObject::invokeMethod(host, [host, oldest] { host->evict(oldest); }, Qt::QueuedConnection);
   return true;
 }
 
-void TlsListener::handshakeEnded(const QString& source, QSslSocket* socket) {
-  --handshakes_;
-  const auto found = handshakesBySource_.find(source);
-  if (found == handshakesBySource_.end()) return;
-  std::erase(*found, socket);
-  if (found->empty()) handshakesBySource_.erase(found);
+void TlsListener::forget(quint64 connection) {
+  const auto found = handshakes_.find(connection);
+  if (found == handshakes_.end()) return;
+  const auto bySource = handshakesBySource_.find(found->source);
+  if (bySource != handshakesBySource_.end()) {
+    std::erase(*bySource, connection);
+    if (bySource->empty()) handshakesBySource_.erase(bySource);
+  }
+  handshakes_.erase(found);
 }
 
-void TlsListener::handOver(QSslSocket* socket) {
-  for (auto entry = upgrading_.begin(); entry != upgrading_.end();) {
-    entry = entry->isNull() ? upgrading_.erase(entry) : std::next(entry);
+void TlsListener::handshakeEnded(quint64 connection) { forget(connection); }
+
+HttpResponse TlsListener::route(const HttpRequest& request) const {
+  try {
+    return router_.handle(request);
+  } catch (const std::exception& error) {
+    qWarning().noquote() << "zelk_server:" << request.path << "failed:" << error.what();
+    return HttpResponse::json(R"({"error":"internal_error"})", 500);
   }
-  upgrading_.insert(peerKey(socket->peerAddress(), socket->peerPort()), socket);
-  // The web-socket server reads the upgrade head itself, and its web socket deletes this
-  // socket when it goes: a parent here would delete it a second time.
-  socket->setParent(nullptr);
-  webSocketServer_->handleConnection(socket);
 }
 
 }  // namespace zelk::server

@@ -15,8 +15,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSslSocket;
+class QThread;
 class QWebSocket;
 class QWebSocketServer;
 
@@ -38,9 +40,40 @@ struct ListenerLimits {
   // Pipelined requests wait while this much of the answers is still unsent.
   qint64 maxUnsentBytes = 256 * 1024;
   HttpRequestLimits requests;
+  // New connections from one source (address): this many at once, then this many a
+  // second. Past that, the source's connections are closed as they are accepted, before
+  // anything is made for them: a flood costs its own source, and nobody else.
+  int acceptBurstPerSource = 256;
+  int acceptsPerSecondPerSource = 128;
+};
+
+// A web socket opened on one of a listener's socket threads, where it stays: its
+// messages and its close are held until its receiver takes it (takeHeld, on that thread).
+struct ArrivedWebSocket {
+  QWebSocket* socket = nullptr;
+  // The TLS connection under it, whose reads show any traffic at all.
+  QSslSocket* transport = nullptr;
+  QHostAddress peerAddress;
+  int localPort = 0;
+
+  struct Held {
+    struct Message {
+      bool text = true;
+      QString textMessage;
+      QByteArray binaryMessage;
+    };
+    std::vector<Message> messages;
+    bool disconnected = false;
+  };
+  // On the socket's thread: what came before the receiver took the socket, in order,
+  // and whether it closed meanwhile; the socket holds nothing more from then on.
+  static Held takeHeld(QWebSocket* socket);
 };
 
 namespace detail {
+
+class ConnectionHost;
+struct ListenerLink;
 
 // A listening TCP socket that hands each accepted descriptor on at once instead of
 // queueing it, so no pending-connection limit applies to connections still in their
@@ -54,7 +87,8 @@ class DescriptorServer : public QObject {
   DescriptorServer();
   ~DescriptorServer() override;
 
-  std::function<void(qintptr)> accepted;
+  // Each accepted connection, with its peer's address.
+  std::function<void(int, const QHostAddress&)> accepted;
 
   // How many connections the system keeps waiting to be accepted.
   void setListenBacklogSize(int size) { backlog_ = size; }
@@ -89,17 +123,23 @@ class DescriptorServer : public QObject {
 }  // namespace detail
 
 // One TLS port on both loopback addresses. It serves HTTP requests through a
-// router and, when asked to, hands web-socket upgrades on "/ws" to its web-socket
-// server. Handshakes run side by side, each with its own time-out; a client that
-// sends something this listener cannot read loses its own connection only.
+// router and, when asked to, opens web sockets on "/ws". Handshakes run side by side,
+// each with its own time-out; a client that sends something this listener cannot read
+// loses its own connection only.
+// The event loop only accepts: each connection is set up on one of the socket threads,
+// which build its TLS state once its first byte comes, run its handshake, read its
+// requests and open its web socket. The loop answers the HTTP requests through the
+// router, and receives each web socket opened, living on its socket thread.
 class TlsListener : public QObject {
   Q_OBJECT
 
  public:
   enum class WebSockets { refused, accepted };
 
+  // Connections are served on `socketThreads` (running, and outliving this listener), or
+  // on a thread of the listener's own when none are given.
   TlsListener(const QSslConfiguration& tls, const HttpRouter& router, WebSockets webSockets,
-              ListenerLimits limits = {}, QObject* parent = nullptr);
+              ListenerLimits limits = {}, QObject* parent = nullptr, std::vector<QThread*> socketThreads = {});
   ~TlsListener() override;
 
   // Port 0 takes any free port; port() tells which one. 127.0.0.1 must be free;
@@ -109,7 +149,9 @@ class TlsListener : public QObject {
   // Stops accepting and drops every HTTP connection; handed-over web sockets belong to their receiver.
   void close();
 
-  [[nodiscard]] int handshakesInProgress() const { return handshakes_; }
+  [[nodiscard]] int handshakesInProgress() const { return static_cast<int>(handshakes_.size()); }
+  // Connections closed as they were accepted, their source being past its accept rate.
+  [[nodiscard]] int refusedByAcceptRate() const { return refusedByAcceptRate_; }
   // How many times accepting paused because the descriptor table was full.
   [[nodiscard]] int fullTablePauses() const { return servers_[0].fullTablePauses() + servers_[1].fullTablePauses(); }
   [[nodiscard]] int handshakesInProgressFrom(const QString& source) const {
@@ -118,27 +160,45 @@ class TlsListener : public QObject {
   }
 
  Q_SIGNALS:
-  // A web socket finished its opening handshake; the receiver takes ownership.
-  // `transport` is the connection under it, whose reads show any traffic at all.
-  void webSocketConnected(QWebSocket* socket, QIODevice* transport);
+  // A web socket finished its opening handshake; the receiver takes ownership, and
+  // serves it on the thread it lives on.
+  void webSocketConnected(const zelk::server::ArrivedWebSocket& arrived);
 
  private:
-  void accept(qintptr descriptor);
+  friend class detail::ConnectionHost;
+
+  void accept(int descriptor, const QHostAddress& peer);
+  // Takes one of the source's accepts; false when it is past its rate.
+  bool withinAcceptRate(const QString& source);
   // Makes room for a handshake from `source`; false when the newcomer must be turned away.
   bool roomForHandshake(const QString& source);
-  void handshakeEnded(const QString& source, QSslSocket* socket);
-  void handOver(QSslSocket* socket);
+  void forget(quint64 connection);
+  void handshakeEnded(quint64 connection);
+  [[nodiscard]] HttpResponse route(const HttpRequest& request) const;
 
-  QSslConfiguration tls_;
+  struct Handshake {
+    QString source;
+    detail::ConnectionHost* host = nullptr;
+  };
+  struct AcceptBucket {
+    double tokens = 0;
+    qint64 filledAtMs = 0;
+  };
+
   std::array<detail::DescriptorServer, 2> servers_;  // 127.0.0.1, ::1
-  QWebSocketServer* webSocketServer_ = nullptr;
   const HttpRouter& router_;
   ListenerLimits limits_;
-  int handshakes_ = 0;
-  // The handshakes in progress by source address, the oldest first.
-  QHash<QString, std::deque<QSslSocket*>> handshakesBySource_;
-  // Upgrades handed to the web-socket server, by peer, until their web socket appears.
-  QHash<QString, QPointer<QSslSocket>> upgrading_;
+  std::vector<std::unique_ptr<QThread>> ownThreads_;
+  std::vector<detail::ConnectionHost*> hosts_;  // one on each socket thread
+  std::shared_ptr<detail::ListenerLink> link_;
+  std::size_t nextHost_ = 0;
+  quint64 nextConnection_ = 0;
+  // The handshakes in progress (silent connections too), and by source address, the oldest first.
+  QHash<quint64, Handshake> handshakes_;
+  QHash<QString, std::deque<quint64>> handshakesBySource_;
+  QHash<QString, AcceptBucket> acceptBuckets_;
+  qint64 bucketsSweptAtMs_ = 0;
+  int refusedByAcceptRate_ = 0;
 };
 
 }  // namespace zelk::server

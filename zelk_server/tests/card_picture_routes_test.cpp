@@ -2,7 +2,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -221,6 +223,36 @@ TEST(CardPicturesInACacheFolder, PaintedNowAfterASoonStartPaintEachPictureOnceAn
   EXPECT_EQ(now.fileAt(QStringLiteral("/assets/cards/large/manifest.json")),
             onRequest.fileAt(QStringLiteral("/assets/cards/large/manifest.json")));
   EXPECT_EQ(now.paintedCount(), 4u) << "nothing is painted again for the manifest";
+}
+
+TEST(CardPicturesInACacheFolder, APaintingAheadStopsWithItsPublicationAndALaterOneFinishesIt) {
+  // Enough pictures that painting them all takes far longer than the stop.
+  boost::json::array cards;
+  for (int i = 1; i <= 150; ++i) {
+    cards.push_back(boost::json::object{{"id", QStringLiteral("TW01-%1").arg(i, 3, 10, QLatin1Char('0')).toStdString()},
+                                        {"name", "Card " + std::to_string(i)}, {"color", "Green"}});
+  }
+  QTemporaryDir root;
+  const auto cacheRoot = QDir(root.path()).filePath(QStringLiteral("card-pictures"));
+  QString folder;
+  {
+    CardPicturePublication stopped(cards, cacheRoot);
+    folder = stopped.cacheFolder();
+    stopped.prepareSoon();
+  }
+  int kept = 0;
+  for (QDirIterator it(folder, {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();
+       it.next()) {
+    ++kept;
+  }
+  EXPECT_LT(kept, 300) << "the painting stopped with its publication";
+  EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("digests.json"))));
+
+  CardPicturePublication later(cards, cacheRoot);
+  CardPicturePublication fresh(cards, QDir(root.path()).filePath(QStringLiteral("fresh")));
+  EXPECT_EQ(later.fileAt(QStringLiteral("/assets/cards/large/manifest.json")),
+            fresh.fileAt(QStringLiteral("/assets/cards/large/manifest.json")));
+  EXPECT_EQ(later.paintedCount(), static_cast<std::size_t>(300 - kept)) << "what was kept is not painted again";
 }
 
 TEST(CardPicturesInACacheFolder, ListNoCardWhoseIdAClientWouldRefuseAndServeNoWrongHash) {

@@ -51,12 +51,14 @@ TEST(StandinOptions, ServesTheCardPoolUnlessTheSampleIsAskedFor) {
 TEST(StandinOptions, PaintsThePicturesBeforeTheReadyLineOnlyWhenAsked) {
   EXPECT_FALSE(std::get<StandinOptions>(parse({})).picturesBeforeReady);
   EXPECT_TRUE(std::get<StandinOptions>(parse({"--pictures-before-ready"})).picturesBeforeReady);
+  EXPECT_FALSE(std::get<StandinOptions>(parse({})).picturesAtStart);
+  EXPECT_TRUE(std::get<StandinOptions>(parse({"--pictures-at-start"})).picturesAtStart);
 }
 
 TEST(StandinOptions, DescribesEveryOptionAndUpdateSwitchOnHelp) {
   const auto help = std::get<StandinHelp>(parse({"--help"}));
   for (const char* expected : {"--production-ports", "--development-port", "--content-port", "--data-dir", "--certificate",
-                               "--key", "--ready-file", "--idle-web-socket-seconds", "--card-catalog", "--pictures-before-ready", "--tester-accounts", "--admin-accounts",
+                               "--key", "--ready-file", "--idle-web-socket-seconds", "--card-catalog", "--pictures-before-ready", "--pictures-at-start", "--tester-accounts", "--admin-accounts",
                                "--publish-update-after-seconds", "ZELK_STANDIN_UPDATE_RELEASE_DIR",
                                "ZELK_STANDIN_UPDATE_FAULTS"}) {
     EXPECT_TRUE(help.text.contains(QLatin1String(expected))) << expected;

@@ -401,5 +401,29 @@ TEST_F(StandinServerTest, ReplaysAreExpandedOffTheEventLoopAFewAtATimeAndKept) {
   EXPECT_EQ(answered, (std::vector<std::string>{"replayBranchState", "replayBranchState", "error", "error"}));
 }
 
+// Under TLS a large answer goes out in frames of 64 KiB, each handed to TLS once the
+// connection has sent most of the one before: a connection's thread encrypts a frame at
+// a time, and another connection's small answer goes out between two of them rather than
+// behind the whole answer.
+TEST_F(StandinServerTest, ALargeAnswerGoesOutInFramesThatOtherAnswersPassBetween) {
+  start();
+  auto& player = signedInClient("large@example.test");
+  const auto ownerId = lastAccountId;
+  {
+    AccountService otherAccounts(folder.filePath(QStringLiteral("other-accounts.sqlite")));
+    ReplayService keeper(QDir(options.dataDir).filePath(QStringLiteral("replays.sqlite")), otherAccounts);
+    std::optional<std::optional<std::string>> kept;
+    ASSERT_EQ(keeper.keepReplay(ownerId, longReplay("replay-large", ownerId), [&](const auto& error) { kept = error; }),
+              std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return kept.has_value(); }, 30'000));
+  }
+  player.send(test::maskedFrame(0x1, envelope("getReplay", "large", {{"replayId", "replay-large"}})));
+  const auto fetched = answer(player, "large", 60'000);
+  ASSERT_TRUE(fetched.is_object());
+  ASSERT_EQ(fetched.at("type"), "replayData");
+  EXPECT_GT(boost::json::serialize(fetched).size(), std::size_t{4 * 64 * 1024}) << "not a large answer";
+  EXPECT_LE(player.largestFrameBytes(), 64 * 1024);
+}
+
 }  // namespace standin_server_test
 }  // namespace zelk::server

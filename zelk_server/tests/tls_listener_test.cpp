@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSslCipher>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
@@ -23,9 +24,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace zelk::server {
@@ -39,8 +42,9 @@ using test::waitUntil;
 // An HTTPS request written whole, and everything the server sends until it closes
 // or the time runs out.
 struct HttpsExchange {
-  explicit HttpsExchange(quint16 port, const QByteArray& request) {
+  explicit HttpsExchange(quint16 port, const QByteArray& request, const QString& from = {}) {
     socket.setSslConfiguration(test::trustedClientTls());
+    if (!from.isEmpty()) socket.bind(QHostAddress(from));
     QObject::connect(&socket, &QSslSocket::encrypted, [this, request] { socket.write(request); });
     QObject::connect(&socket, &QSslSocket::readyRead, [this] { received += socket.readAll(); });
     clock.start();
@@ -64,10 +68,10 @@ class GameServerPort : public ::testing::Test {
   }
 
   // A well-behaved client gets its greeting and its health answer within a second.
-  void expectServedPromptly() {
-    RawWebSocketClient client(instance.port());
+  void expectServedPromptly(const QString& from = {}) {
+    RawWebSocketClient client(instance.port(), QStringLiteral("localhost"), from);
     EXPECT_TRUE(waitUntil([&] { return client.greeted(); }, 1'000)) << "no greeting within a second";
-    HttpsExchange health(instance.port(), healthRequest());
+    HttpsExchange health(instance.port(), healthRequest(), from);
     EXPECT_TRUE(waitUntil([&] { return health.received.contains("\"ok\":true"); }, 1'000))
         << "no health answer within a second";
   }
@@ -114,11 +118,12 @@ TEST_F(GameServerPort, KeepsServingNewcomersUnderAFloodOfAbandonedAndIdleConnect
     for (int index = 0; index < 60; ++index, ++abandoned) {
       AbandonedConnection(instance.port(), kinds[abandoned % 4]);
     }
-    RawWebSocketClient client(instance.port());
+    // From another address: the flood's own has spent its accept rate.
+    RawWebSocketClient client(instance.port(), QStringLiteral("localhost"), QStringLiteral("127.0.0.3"));
     EXPECT_TRUE(waitUntil([&] { return client.greeted(); }, 1'000)) << "no greeting within a second";
   }
   idle.clear();
-  expectServedPromptly();
+  expectServedPromptly(QStringLiteral("127.0.0.3"));
 }
 
 // Silent connections from one address hold at most that address's share of the
@@ -284,6 +289,118 @@ class HttpPort : public ::testing::Test {
   HttpRouter router;
   std::unique_ptr<TlsListener> listener;
 };
+
+// The CPU time of the threads that serve connections, from the scheduler's account.
+std::chrono::microseconds socketThreadsCpuTime() {
+  std::chrono::microseconds total{0};
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+    if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("zelk-sockets")) continue;
+    QFile schedule(tasks.filePath(task + QStringLiteral("/schedstat")));
+    if (schedule.open(QIODevice::ReadOnly)) total += std::chrono::microseconds(schedule.readAll().split(' ').value(0).toLongLong() / 1'000);
+  }
+  return total;
+}
+
+std::chrono::microseconds loopCpuTime() {
+  timespec spent{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+  return std::chrono::microseconds(spent.tv_sec * 1'000'000 + spent.tv_nsec / 1'000);
+}
+
+// Like waitUntil, but sleeping in an event loop between looks, so that the loop's CPU
+// time is what serving took.
+bool idleUntil(const std::function<bool()>& condition, int timeoutMs) {
+  QEventLoop loop;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    if (condition()) loop.quit();
+  });
+  look.start(10);
+  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  return condition();
+}
+
+// Web-socket clients from a thread of their own, so that their side of TLS is not the loop's.
+class ClientsElsewhere : public QThread {
+ public:
+  ClientsElsewhere(quint16 port, int count) : port_(port), count_(count) { start(); }
+  ~ClientsElsewhere() override { wait(); }
+  std::atomic<int> greeted = 0;
+  std::atomic<bool> done = false;
+
+ private:
+  void run() override {
+    std::vector<std::unique_ptr<RawWebSocketClient>> clients;
+    for (int index = 0; index < count_; ++index) {
+      clients.push_back(std::make_unique<RawWebSocketClient>(port_, QStringLiteral("localhost"),
+                                                             QStringLiteral("127.0.0.%1").arg(2 + index % 20)));
+    }
+    waitUntil([&] {
+      greeted = static_cast<int>(std::count_if(clients.begin(), clients.end(), [](const auto& c) { return c->greeted(); }));
+      return greeted == count_;
+    }, 20'000);
+    done = true;
+  }
+
+  quint16 port_;
+  int count_;
+};
+
+// The loop takes each web socket ready, its TLS handshake and upgrade made elsewhere.
+TEST_F(GameServerPort, NewWebSocketsCostTheLoopAlmostNothing) {
+  constexpr int clients = 40;
+  const auto before = loopCpuTime();
+  ClientsElsewhere elsewhere(instance.port(), clients);
+  ASSERT_TRUE(idleUntil([&] { return elsewhere.done.load(); }, 25'000));
+  const auto spent = loopCpuTime() - before;
+  ASSERT_EQ(elsewhere.greeted.load(), clients);
+  EXPECT_LT(spent / clients, std::chrono::microseconds(500)) << "of the loop's CPU per connection";
+}
+
+TEST_F(HttpPort, SilentConnectionsCostNoTlsStateBeforeTheirFirstByte) {
+  constexpr int silent = 200;
+  router.add("GET", QStringLiteral("/health"), [](const HttpRequest&) { return HttpResponse::json(R"({"ok":true})"); });
+  listen({.handshakeTimeoutMs = 10'000, .maxHandshakes = silent, .maxHandshakesPerSource = silent, .requests = {}});
+  const auto loopBefore = loopCpuTime();
+  const auto socketsBefore = socketThreadsCpuTime();
+  std::vector<int> descriptors;
+  std::thread connecting([&] {
+    for (int index = 0; index < silent; ++index) descriptors.push_back(connectedDescriptor(listener->port()));
+  });
+  ASSERT_TRUE(idleUntil([&] { return listener->handshakesInProgress() == silent; }, 10'000));
+  connecting.join();
+  const auto spent = (loopCpuTime() - loopBefore) + (socketThreadsCpuTime() - socketsBefore);
+  EXPECT_LT(spent / silent, std::chrono::microseconds(150)) << "of CPU per silent connection";
+
+  // Their first bytes make them connections like any other.
+  for (const int descriptor : descriptors) ::close(descriptor);
+  EXPECT_TRUE(waitUntil([&] { return listener->handshakesInProgress() == 0; }, 3'000));
+  HttpsExchange health(listener->port(), healthRequest());
+  EXPECT_TRUE(waitUntil([&] { return health.received.contains("\"ok\":true"); }, 1'000));
+}
+
+// Past its accept rate, a source's connections are closed as they come; another
+// source gets in at once, and so does the flooding one once its rate allows.
+TEST_F(HttpPort, AcceptsASourceOnlyAtItsRateAndOthersAtOnce) {
+  router.add("GET", QStringLiteral("/health"), [](const HttpRequest&) { return HttpResponse::json(R"({"ok":true})"); });
+  listen({.handshakeTimeoutMs = 10'000, .requests = {}, .acceptBurstPerSource = 8, .acceptsPerSecondPerSource = 4});
+  std::vector<std::unique_ptr<AbandonedConnection>> flood;
+  for (int index = 0; index < 40; ++index) {
+    flood.push_back(std::make_unique<AbandonedConnection>(listener->port(), Abandon::idle, QStringLiteral("127.0.0.2")));
+  }
+  ASSERT_TRUE(waitUntil([&] { return listener->refusedByAcceptRate() >= 30; }, 2'000));
+  EXPECT_LE(listener->handshakesInProgressFrom(QStringLiteral("127.0.0.2")), 9);
+  EXPECT_GE(std::count_if(flood.begin(), flood.end(), [](const auto& c) { return c->closedByServer(); }), 30);
+
+  HttpsExchange elsewhere(listener->port(), healthRequest(), QStringLiteral("127.0.0.3"));
+  EXPECT_TRUE(waitUntil([&] { return elsewhere.received.contains("\"ok\":true"); }, 1'000));
+  waitUntil([] { return false; }, 300);  // the flooding source earns another connection
+  HttpsExchange flooder(listener->port(), healthRequest(), QStringLiteral("127.0.0.2"));
+  EXPECT_TRUE(waitUntil([&] { return flooder.received.contains("\"ok\":true"); }, 1'000));
+}
 
 TEST_F(HttpPort, RefusesHandshakesPastItsBoundAtOnceAndFreesASlotWhenOneTimesOut) {
   router.add("GET", QStringLiteral("/health"), [](const HttpRequest&) { return HttpResponse::json(R"({"ok":true})"); });

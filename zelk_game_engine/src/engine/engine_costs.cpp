@@ -516,6 +516,11 @@ LazySequence<GameAction> costCompletionActionsForCost(const GameState& state, co
   });
 }
 
+bool forEachCostCompletionAction(const GameState& state, const PendingEffect& pendingEffect,
+                                 const AbilityCostDescriptor& descriptor, const ActionVisitor& visit) {
+  return visitCompletionActions(state, pendingEffect, descriptor, visit);
+}
+
 LazySequence<OwnBoardCardCostCandidate> ownBoardCardCostCandidates(const GameState& state, const GamePlayer& player,
                                                                    const EffectFilter& filter,
                                                                    const GameAction& action, bool activeOnly,

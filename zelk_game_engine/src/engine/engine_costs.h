@@ -6,6 +6,7 @@
 // actions that would complete one cost of a pending ability.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -131,6 +132,11 @@ struct CostPayment {
 [[nodiscard]] LazySequence<GameAction> costCompletionActionsForCost(const GameState& state,
                                                                     const PendingEffect& pendingEffect,
                                                                     const AbilityCostDescriptor& descriptor);
+// The same actions handed to the visitor one by one, reading the state where it lies; answers
+// false when the visitor stopped them.
+bool forEachCostCompletionAction(const GameState& state, const PendingEffect& pendingEffect,
+                                 const AbilityCostDescriptor& descriptor,
+                                 const std::function<bool(const GameAction&)>& visit);
 
 // Every choice of `count` items, in lexicographic order of positions.
 template <typename T>

@@ -137,17 +137,17 @@ GameState dispatchAbilityWindow(GameState state, const AbilityWindowDispatch& di
     }
     for (const AbilityDefinition* candidate : candidates) {
       const AbilityDefinition& ability = *candidate;
-      const AbilityRuntimeTiming timing = ability.runtimeTiming();
-      const std::string key = source.card.instanceId + ":" + ability.key;
+      // The cheap tests first: most abilities of a board listen in another window.
       if (ability.resolutionMode != dispatch.resolutionMode) continue;
-      if (!AbilityTimingMapping::windowsMatch(timing.window, dispatch.event.window)) continue;
+      if (!AbilityTimingMapping::windowsMatch(ability.runtimeWindow(), dispatch.event.window)) continue;
+      const std::string key = source.card.instanceId + ":" + ability.key;
       if (queuedKeys.contains(key)) continue;
       if (AbilityTimingMapping::windowsMatch(dispatch.event.window, AbilityWindow::onPlay) &&
           onPlayEffectsNegatedForOwner(current, source.ownerPlayerId)) {
         continue;
       }
       if (!dispatchConditionsMet(current, source, ability, dispatch)) continue;
-      if (!abilityEventFilterMatches(source.ownerPlayerId, timing.eventFilter, dispatch)) continue;
+      if (!abilityEventFilterMatches(source.ownerPlayerId, ability.runtimeEventFilter(), dispatch)) continue;
       QueueAbilityOptions options;
       if (!immediate) {
         const bool repeats = dispatchAbilityCanRepeat(ability, dispatch);
@@ -599,9 +599,9 @@ ImmutableList<GameEvent> eventsSince(const GameState& before, const GameState& a
   return ImmutableList<GameEvent>(std::move(events));
 }
 
-GameState clearCardsDrawnThisAction(const GameState& state) {
+GameState clearCardsDrawnThisAction(GameState state) {
   if (state.cardsDrawnThisActionByPlayer.empty()) return state;
-  return state.copyWith({.cardsDrawnThisActionByPlayer = OrderedMap<std::string, std::int64_t>{}});
+  return std::move(state).copyWith({.cardsDrawnThisActionByPlayer = OrderedMap<std::string, std::int64_t>{}});
 }
 
 }  // namespace zelk::engine::detail

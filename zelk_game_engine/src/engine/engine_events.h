@@ -160,6 +160,6 @@ struct QueueWindowForBothOptions {
 
 // Result events.
 [[nodiscard]] ImmutableList<GameEvent> eventsSince(const GameState& before, const GameState& after);
-[[nodiscard]] GameState clearCardsDrawnThisAction(const GameState& state);
+[[nodiscard]] GameState clearCardsDrawnThisAction(GameState state);
 
 }  // namespace zelk::engine::detail

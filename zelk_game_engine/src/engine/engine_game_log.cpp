@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "engine/card_lookup.h"
 
@@ -63,7 +64,7 @@ ImmutableList<std::string> appendLog(const ImmutableList<std::string>& lines, st
 
 GameState initializeGameLog(const GameState& state, const MatchSetup&) { return state; }
 
-GameState appendGameLogDrafts(const GameState& state, const GameLogDrafts& drafts) {
+GameState appendGameLogDrafts(GameState state, const GameLogDrafts& drafts) {
   if (drafts.empty()) return state;
   ChunkedList<GameLogEntry> log = state.gameLog;
   std::int64_t counter = log.empty() ? 0 : log.back().sequence;
@@ -99,7 +100,7 @@ GameState appendGameLogDrafts(const GameState& state, const GameLogDrafts& draft
                                     .targetInstanceId = draft.targetInstanceId,
                                     .amount = draft.amount});
   }
-  return state.copyWith({.gameLog = std::move(log)});
+  return std::move(state).copyWith({.gameLog = std::move(log)});
 }
 
 LogDetails mergeGameLogDetails(const LogDetails& earlier, const LogDetails& later) {

@@ -70,7 +70,7 @@ struct GameLogPhrase {
 
 // Numbers the drafts and appends them, merging a draft into the newest entry that
 // carries its merge key.
-[[nodiscard]] GameState appendGameLogDrafts(const GameState& state, const GameLogDrafts& drafts);
+[[nodiscard]] GameState appendGameLogDrafts(GameState state, const GameLogDrafts& drafts);
 // The details of an entry an action extends: a later answer's "Target N" details come after
 // the earlier answers' targets, which they never replace.
 [[nodiscard]] LogDetails mergeGameLogDetails(const LogDetails& earlier, const LogDetails& later);

@@ -1,6 +1,7 @@
 #include "engine/engine_log_drafts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/card_lookup.h"
 #include "engine/engine_combat.h"
@@ -468,10 +469,14 @@ ImmutableList<GameLogSegment> combatResultSegments(const GameState& before, cons
 
 GameLogDrafts gameLogDraftsForAcceptedAction(const GameState& before, const GameState& after, const GameAction& action,
                                              const ImmutableList<GameEvent>& events) {
-  const PlayerCounts drawAmounts = drawAmountsByPlayerFromEvents(events);
   const GameLogDrafts eventDrafts = eventGameLogDrafts(before, after, events);
-  const GameLogDrafts diffDrafts = stateDiffGameLogDrafts(before, after, action, drawAmounts);
   const bool resolving = action.type == GameActionType::resolvePendingEffect;
+  // What the zones' counts say is read only by a resolve's summary and by the phase steps'
+  // resources; the other actions tell their history themselves.
+  const bool readsDiffs = resolving || action.type == GameActionType::advancePhase ||
+                          action.type == GameActionType::endTurn;
+  const GameLogDrafts diffDrafts =
+      readsDiffs ? stateDiffGameLogDrafts(before, after, action, drawAmountsByPlayerFromEvents(events)) : GameLogDrafts{};
   const PendingEffect* pending = resolving ? logPendingForAction(before, action) : nullptr;
   const std::optional<PlayCardPendingGameLogDraft> played =
       action.type == GameActionType::playCard ? playCardPendingGameLogDraft(before, after, action, eventDrafts)
@@ -499,7 +504,7 @@ GameResult withActionGameLog(const GameState& before, const GameAction& action, 
   if (!result.accepted) return result;
   const GameLogDrafts drafts = gameLogDraftsForAcceptedAction(before, result.state, action, result.events);
   if (drafts.empty()) return result;
-  GameState logged = appendGameLogDrafts(result.state, drafts);
+  GameState logged = appendGameLogDrafts(std::move(result.state), drafts);
   return GameResult::acceptedWith(std::move(logged), std::move(result.events));
 }
 

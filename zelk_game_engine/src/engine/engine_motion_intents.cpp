@@ -65,11 +65,20 @@ PieceMotionIntent prefixedIntent(PieceMotionIntent intent, const std::string& ke
 
 PieceMotionEndpoint deckEndpoint() { return PieceMotionEndpoint{.zone = PieceMotionZone::deck}; }
 
-// The zones of one player that hold the very same list in both states: their pieces lie
-// in the same places in both, so neither state needs to enter them.
+// The pieces at the front and at the back of a zone that are the same in both states: they
+// stay in that zone, so neither state needs to enter them. The indices are each state's own.
+struct KeptEnds {
+  std::size_t front = 0;
+  std::size_t back = 0;
+
+  [[nodiscard]] bool kept(std::size_t index, std::size_t size) const { return index < front || index + back >= size; }
+};
+
+// The zones of one player that hold the very same list in both states, and the ends of the
+// others that did not change: their pieces lie in the same zones in both.
 struct UnchangedZones {
-  bool deck = false, hand = false, life = false, trash = false, leader = false, characters = false, stage = false,
-       donDeck = false, costArea = false;
+  bool leader = false, characters = false, stage = false;
+  KeptEnds deck{}, hand{}, life{}, trash{}, characterCards{}, donDeck{}, costArea{};
 };
 
 // Where a piece lies, pointing into the state it was read from (and into the cards the
@@ -145,31 +154,80 @@ bool sameZone(const LocationRef& a, const LocationRef& b) {
   return a.zone != PieceMotionZone::attachedDon || sameText(a.target, b.target);
 }
 
-// Only when nothing but the zones decides a location: pending effects place cards of
-// their own, and hinted cards move even where they stay.
+// The ids whose place something beside their zone decides: a hinted card moves even where
+// it stays, and a pending effect places its source and the cards it revealed itself.
+std::vector<const std::string*> pinnedIds(const GameState& before, const GameState& after,
+                                          const ImmutableList<CardMoveMotionHint>& hints) {
+  std::vector<const std::string*> pinned;
+  for (const auto& hint : hints) {
+    if (hint.cardInstanceId) pinned.push_back(&*hint.cardInstanceId);
+  }
+  for (const GameState* state : {&before, &after}) {
+    for (const auto& pending : state->pendingEffects) {
+      pinned.push_back(&pending.sourceCard.instanceId);
+      for (const auto& card : pending.revealedCards) pinned.push_back(&card.instanceId);
+    }
+  }
+  return pinned;
+}
+
+// A zone that holds the very same list in both states may be left out of both, and so may
+// the same pieces at either end of a zone that changed; a pinned id ends the run it is in.
 std::vector<UnchangedZones> unchangedZones(const GameState& before, const GameState& after,
                                            const ImmutableList<CardMoveMotionHint>& hints) {
-  if (!before.pendingEffects.empty() || !after.pendingEffects.empty() || !hints.empty() ||
-      before.players.size() != after.players.size()) {
-    return {};
-  }
+  if (before.players.size() != after.players.size()) return {};
+  const std::vector<const std::string*> pinned = pinnedIds(before, after, hints);
+  const auto isPinned = [&](const std::string& id) {
+    return std::any_of(pinned.begin(), pinned.end(), [&](const std::string* other) { return *other == id; });
+  };
+  const auto free = [&](const auto& cards, const auto& idOf) {
+    if (pinned.empty()) return true;
+    return std::none_of(cards.begin(), cards.end(), [&](const auto& card) { return isPinned(idOf(card)); });
+  };
+  // `same` tells whether two pieces lie alike; `idOf` names a card for the pinned ids.
+  const auto ends = [&](const auto& before, const auto& after, const auto& same, const auto& idOf) {
+    const std::size_t shorter = std::min(before.size(), after.size());
+    if (before.sharesItemsWith(after) && free(before, idOf)) return KeptEnds{.front = shorter};
+    const auto keeps = [&](std::size_t i, std::size_t j) {
+      return same(before[i], after[j]) && (pinned.empty() || !isPinned(idOf(before[i])));
+    };
+    KeptEnds kept;
+    while (kept.front < shorter && keeps(kept.front, kept.front)) ++kept.front;
+    while (kept.front + kept.back < shorter &&
+           keeps(before.size() - 1 - kept.back, after.size() - 1 - kept.back)) {
+      ++kept.back;
+    }
+    return kept;
+  };
+  const auto sameCard = [](const GameCard& a, const GameCard& b) { return a == b; };
+  const auto sameLife = [](const LifeCard& a, const LifeCard& b) { return a.card == b.card; };
+  const auto sameBoard = [](const BoardCard& a, const BoardCard& b) { return a.card == b.card; };
+  const auto sameDon = [](const DonCard& a, const DonCard& b) { return a == b; };
+  static const std::string noCard;
+  const auto ofDon = [](const DonCard&) -> const std::string& { return noCard; };
+  const auto ofCard = [](const GameCard& card) -> const std::string& { return card.instanceId; };
+  const auto ofLife = [](const LifeCard& life) -> const std::string& { return life.card.instanceId; };
+  const auto ofBoard = [](const BoardCard& board) -> const std::string& { return board.card.instanceId; };
   std::vector<UnchangedZones> zones;
   for (std::size_t p = 0; p < before.players.size(); ++p) {
     const GamePlayer& a = before.players[p];
     const GamePlayer& b = after.players[p];
     if (a.playerId != b.playerId) return {};
     const bool sameStage = a.stage.has_value() == b.stage.has_value() &&
-                           (!a.stage || a.stage->card == b.stage->card);
+                           (!a.stage || a.stage->card == b.stage->card) &&
+                           (!a.stage || !isPinned(a.stage->card.instanceId));
     zones.push_back(UnchangedZones{
-        .deck = a.deck.sharesItemsWith(b.deck),
-        .hand = a.hand.sharesItemsWith(b.hand),
-        .life = a.life.sharesItemsWith(b.life),
-        .trash = a.trash.sharesItemsWith(b.trash),
-        .leader = a.leader.card == b.leader.card && a.leader.attachedDonIds.sharesItemsWith(b.leader.attachedDonIds),
-        .characters = a.characters.sharesItemsWith(b.characters),
+        .leader = a.leader.card == b.leader.card && a.leader.attachedDonIds.sharesItemsWith(b.leader.attachedDonIds) &&
+                  !isPinned(a.leader.card.instanceId),
+        .characters = a.characters.sharesItemsWith(b.characters) && free(a.characters, ofBoard),
         .stage = sameStage,
-        .donDeck = a.donDeck.sharesItemsWith(b.donDeck),
-        .costArea = a.costArea.sharesItemsWith(b.costArea)});
+        .deck = ends(a.deck, b.deck, sameCard, ofCard),
+        .hand = ends(a.hand, b.hand, sameCard, ofCard),
+        .life = ends(a.life, b.life, sameLife, ofLife),
+        .trash = ends(a.trash, b.trash, sameCard, ofCard),
+        .characterCards = ends(a.characters, b.characters, sameBoard, ofBoard),
+        .donDeck = ends(a.donDeck, b.donDeck, sameDon, ofDon),
+        .costArea = ends(a.costArea, b.costArea, sameDon, ofDon)});
   }
   return zones;
 }
@@ -179,10 +237,10 @@ std::vector<UnchangedZones> unchangedZones(const GameState& before, const GameSt
 // ---- Accepted results and generated intents ----
 
 GameResult accept(const GameState& before, GameState after) {
-  if (after.pieceMotionIntents.empty()) after = withGeneratedPieceMotionIntents(before, after);
+  if (after.pieceMotionIntents.empty()) after = withGeneratedPieceMotionIntents(before, std::move(after));
   // The draw counts of this action still make its draw events.
   ImmutableList<GameEvent> events = eventsSince(before, after);
-  return GameResult::acceptedWith(clearCardsDrawnThisAction(after), std::move(events));
+  return GameResult::acceptedWith(clearCardsDrawnThisAction(std::move(after)), std::move(events));
 }
 
 std::unordered_map<std::string, PieceMotionLocation> pieceMotionLocations(const GameState& state) {
@@ -217,26 +275,22 @@ void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unch
     const GamePlayer& player = state.players[p];
     const UnchangedZones skip = p < unchanged.size() ? unchanged[p] : UnchangedZones{};
     const std::string& owner = player.playerId;
-    if (!skip.deck) {
-      for (std::size_t i = 0; i < player.deck.size(); ++i) {
-        enter(player.deck[i].instanceId, card(owner, player.deck[i], PieceMotionZone::deck, at(i)));
-      }
+    for (std::size_t i = 0; i < player.deck.size(); ++i) {
+      if (skip.deck.kept(i, player.deck.size())) continue;
+      enter(player.deck[i].instanceId, card(owner, player.deck[i], PieceMotionZone::deck, at(i)));
     }
-    if (!skip.hand) {
-      for (std::size_t i = 0; i < player.hand.size(); ++i) {
-        enter(player.hand[i].instanceId, card(owner, player.hand[i], PieceMotionZone::hand, at(i)));
-      }
+    for (std::size_t i = 0; i < player.hand.size(); ++i) {
+      if (skip.hand.kept(i, player.hand.size())) continue;
+      enter(player.hand[i].instanceId, card(owner, player.hand[i], PieceMotionZone::hand, at(i)));
     }
-    if (!skip.life) {
-      for (std::size_t i = 0; i < player.life.size(); ++i) {
-        const LifeCard& life = player.life[i];
-        enter(life.card.instanceId, card(owner, life.card, PieceMotionZone::life, at(i), life.faceUp));
-      }
+    for (std::size_t i = 0; i < player.life.size(); ++i) {
+      if (skip.life.kept(i, player.life.size())) continue;
+      const LifeCard& life = player.life[i];
+      enter(life.card.instanceId, card(owner, life.card, PieceMotionZone::life, at(i), life.faceUp));
     }
-    if (!skip.trash) {
-      for (std::size_t i = 0; i < player.trash.size(); ++i) {
-        enter(player.trash[i].instanceId, card(owner, player.trash[i], PieceMotionZone::trash, at(i)));
-      }
+    for (std::size_t i = 0; i < player.trash.size(); ++i) {
+      if (skip.trash.kept(i, player.trash.size())) continue;
+      enter(player.trash[i].instanceId, card(owner, player.trash[i], PieceMotionZone::trash, at(i)));
     }
     if (!skip.leader) {
       const GameCard& leader = player.leader.card;
@@ -244,6 +298,7 @@ void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unch
     }
     if (!skip.characters) {
       for (std::size_t i = 0; i < player.characters.size(); ++i) {
+        if (skip.characterCards.kept(i, player.characters.size())) continue;
         const GameCard& character = player.characters[i].card;
         enter(character.instanceId,
               card(owner, character, PieceMotionZone::character, at(i), false, &character.instanceId));
@@ -253,15 +308,13 @@ void locationsOf(const GameState& state, const std::vector<UnchangedZones>& unch
       const GameCard& stage = player.stage->card;
       enter(stage.instanceId, card(owner, stage, PieceMotionZone::stage, std::nullopt, false, &stage.instanceId));
     }
-    if (!skip.donDeck) {
-      for (std::size_t i = 0; i < player.donDeck.size(); ++i) {
-        enter(player.donDeck[i].id, don(owner, PieceMotionZone::donDeck, i, player.donDeck[i].rested));
-      }
+    for (std::size_t i = 0; i < player.donDeck.size(); ++i) {
+      if (skip.donDeck.kept(i, player.donDeck.size())) continue;
+      enter(player.donDeck[i].id, don(owner, PieceMotionZone::donDeck, i, player.donDeck[i].rested));
     }
-    if (!skip.costArea) {
-      for (std::size_t i = 0; i < player.costArea.size(); ++i) {
-        enter(player.costArea[i].id, don(owner, PieceMotionZone::costArea, i, player.costArea[i].rested));
-      }
+    for (std::size_t i = 0; i < player.costArea.size(); ++i) {
+      if (skip.costArea.kept(i, player.costArea.size())) continue;
+      enter(player.costArea[i].id, don(owner, PieceMotionZone::costArea, i, player.costArea[i].rested));
     }
     const auto attached = [&](const BoardCard& holder) {
       for (std::size_t i = 0; i < holder.attachedDonIds.size(); ++i) {
@@ -451,10 +504,10 @@ std::vector<PieceMotionIntent> generatedPieceMotionIntents(const GameState& befo
 
 }  // namespace
 
-GameState withGeneratedPieceMotionIntents(const GameState& before, const GameState& after) {
+GameState withGeneratedPieceMotionIntents(const GameState& before, GameState after) {
   std::vector<PieceMotionIntent> intents = generatedPieceMotionIntents(before, after, after.cardMoveMotionHints);
   if (intents.empty() && after.pieceMotionIntents.empty()) return after;
-  return after.copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(intents))});
+  return std::move(after).copyWith({.pieceMotionIntents = ImmutableList<PieceMotionIntent>(std::move(intents))});
 }
 
 // ---- Handlers with intents of their own ----

@@ -47,7 +47,7 @@ struct PieceMotionMove {
 // per-action draw counts cleared, the events between the two states attached.
 [[nodiscard]] GameResult accept(const GameState& before, GameState after);
 // After with its intents replaced by the ones the comparison with before finds.
-[[nodiscard]] GameState withGeneratedPieceMotionIntents(const GameState& before, const GameState& after);
+[[nodiscard]] GameState withGeneratedPieceMotionIntents(const GameState& before, GameState after);
 // Instance id (a card's or a DON!! card's) to where it lies.
 [[nodiscard]] std::unordered_map<std::string, PieceMotionLocation> pieceMotionLocations(const GameState& state);
 // 0 for a card played or used from hand or Life, 2 for a draw, 1 for everything else.

@@ -596,7 +596,9 @@ bool remainingAbilityCostsCanBeCompletedFrom(const GameState& state, const Pendi
     return remainingAbilityCostsCanBeCompletedFrom(state, markPendingCostPaid(pending, index), index + 1);
   }
   bool completable = false;
-  costCompletionActionsForCost(state, pending, descriptor).forEach([&](const GameAction& candidate) {
+  // Visited in place: the candidates are tried at once, and the state and the pending
+  // effect need no copies that outlive this call.
+  forEachCostCompletionAction(state, pending, descriptor, [&](const GameAction& candidate) {
     const CostPayment payment = payCompletionCost(state, pending, descriptor, candidate);
     if (payment.error) return true;
     completable = !payment.complete || remainingAbilityCostsCanBeCompletedFrom(

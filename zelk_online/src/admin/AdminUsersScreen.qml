@@ -151,11 +151,20 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 Repeater {
                                     model: ["Username", "Email", "Verified", "Country", "Created", "Last seen", "Profile"]
+                                    // A heading longer than its column ("Vu pour la dernière fois")
+                                    // takes a second line rather than running into the next one.
                                     AppText {
                                         required property string modelData
                                         required property int index
+                                        objectName: "admin-users-heading-" + index
+                                        anchors.verticalCenter: parent.verticalCenter
                                         width: root.columnWidths[index]
+                                        rightPadding: 12
                                         label: modelData
+                                        wrapMode: Text.WordWrap
+                                        maximumLineCount: 2
+                                        elide: Text.ElideRight
+                                        lineHeight: 0.9
                                         font.weight: Font.DemiBold
                                         color: ZelkTheme.onSurface
                                     }

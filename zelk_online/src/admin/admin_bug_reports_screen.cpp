@@ -153,10 +153,10 @@ QVariantList AdminBugReportsScreenModel::metadata() const {
   add(appTextKey("Card"), bugTextOr(report.cardId, appTextKey("Global")));
   add(appTextKey("Category"), adminBugCategoryLabel(report.category));
   add(appTextKey("Version"), bugTextOr(report.clientVersion, appTextKey("Unavailable")));
-  add(appTextKey("Mode"), bugTextOr(report.gameMode, appTextKey("Unavailable")));
-  add(appTextKey("Room"), bugTextOr(report.roomId, appTextKey("Unavailable")));
+  add(appTextKey("Mode"), report.gameMode ? adminBugModeLabel(*report.gameMode) : appTr(QStringLiteral("Unavailable")));
+  add(appTextKey("Room"), report.roomId ? adminBugRoomLabel(*report.roomId) : appTr(QStringLiteral("Unavailable")));
   add(appTextKey("Match"), bugTextOr(report.matchId, appTextKey("Unavailable")));
-  add(appTextKey("Phase"), bugTextOr(report.phase, appTextKey("Unavailable")));
+  add(appTextKey("Phase"), report.phase ? adminBugPhaseLabel(*report.phase) : appTr(QStringLiteral("Unavailable")));
   add(appTextKey("Turn"), report.turnNumber ? QString::number(*report.turnNumber) : appTr(QStringLiteral("Unavailable")));
   add(appTextKey("Created"), adminBugFullDate(report.createdAtUtc));
   add(appTextKey("Updated"), adminBugFullDate(report.updatedAtUtc));

@@ -124,11 +124,12 @@ class AdminReportPages {
   [[nodiscard]] bool canGoBack() const { return !loading_ && !error_ && shownPageIndex_ > 0; }
   [[nodiscard]] bool canGoForward() const { return !loading_ && !error_ && page_ && page_->nextCursor.has_value(); }
   [[nodiscard]] std::size_t rowCount() const { return page_ ? page_->reports.size() : 0; }
-  // "Page 2 · 25 reports".
+  // "Page 2 · 25 reports", "Page 3 · 1 report".
   [[nodiscard]] QString pageLabel() const {
+    const QString page = QString::number(shownPageIndex_ + 1);
+    if (rowCount() == 1) return appTrFilled(QStringLiteral("Page {page} · 1 report"), {{QStringLiteral("page"), page}});
     return appTrFilled(QStringLiteral("Page {page} · {count} reports"),
-                       {{QStringLiteral("page"), QString::number(shownPageIndex_ + 1)},
-                        {QStringLiteral("count"), QString::number(rowCount())}});
+                       {{QStringLiteral("page"), page}, {QStringLiteral("count"), QString::number(rowCount())}});
   }
   std::function<void()> changed;
 

@@ -14,12 +14,14 @@
 #include <QSaveFile>
 #include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QCoreApplication>
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -197,17 +199,23 @@ void storePicture(const InstallTask& task, const QByteArray& body, const std::ve
   }
 }
 
+// checkedFolders: the set folders made and found inside the picture folder so far in this
+// installation; each is checked once rather than for each of its pictures (resolving a path
+// takes a system call for every part of it).
 Future<void> downloadTask(InstallTask task, QString pictureFolder, CardVisualStreamGet get,
                           std::function<void(std::int64_t)> onChunk, std::vector<QString> olderVersions,
-                          QThreadPool& fileWork) {
+                          QThreadPool& fileWork, std::set<QString>& checkedFolders) {
   const auto source = task.entry.objectPath.empty() ? detail::plainVisualPath(task.manifestKey, task.size)
                                                     : QString::fromStdString(task.entry.objectPath);
   const auto url = CardVisualNetwork::httpUri(source);
   if (!url) throw StateError("Card visual server is unavailable.");
   const auto folder = QFileInfo(task.target).path();
-  if (!QDir().mkpath(folder)) throw std::runtime_error("Cannot create " + folder.toStdString() + ".");
-  if (!detail::folderLiesInside(pictureFolder, folder)) {
-    throw StateError("Card visual folder lies outside the picture folder: " + folder.toStdString());
+  if (!checkedFolders.contains(folder)) {
+    if (!QDir().mkpath(folder)) throw std::runtime_error("Cannot create " + folder.toStdString() + ".");
+    if (!detail::folderLiesInside(pictureFolder, folder)) {
+      throw StateError("Card visual folder lies outside the picture folder: " + folder.toStdString());
+    }
+    checkedFolders.insert(folder);
   }
   // The body is held until it is whole (a picture is small; the manifest gives its size), and
   // the writing and hashing go to a pool thread: on the event loop they took most of its time.
@@ -251,6 +259,7 @@ struct CardVisualInstaller::Run {
   std::unique_ptr<QThreadPool> checkpoints;
   // Where the received pictures are written and hashed, one thread a worker.
   QThreadPool fileWork;
+  std::set<QString> checkedFolders;
 
   void appendCheckpoint() {
     if (!checkpoints) {
@@ -389,7 +398,9 @@ Future<void> CardVisualInstaller::ensureInstalled(std::function<void(CardVisualI
   if (available && *available < required) throw InsufficientCardVisualStorage(required, *available);
 
   run->lastReport = {};
-  run->fileWork.setMaxThreadCount(settings_.workers);
+  // Writing and hashing a picture is short work: more threads than the cores this program may
+  // use only wake and switch between one another.
+  run->fileWork.setMaxThreadCount(std::min(settings_.workers, std::max(1, QThread::idealThreadCount())));
   std::vector<Future<void>> workers;
   for (int i = 0; i < settings_.workers; ++i) workers.push_back(installWorker(run, settings_.streamGet));
   for (auto& worker : workers) co_await worker;
@@ -425,7 +436,8 @@ Future<void> installWorker(std::shared_ptr<CardVisualInstaller::Run> run, CardVi
         run->throttledReport();
       };
       auto download =
-          downloadTask(task, run->pictureFolder, get, onChunk, run->olderVersions[task.installKey()], run->fileWork);
+          downloadTask(task, run->pictureFolder, get, onChunk, run->olderVersions[task.installKey()], run->fileWork,
+                       run->checkedFolders);
       co_await download;
       // A finished file counts with its full size, whatever was received.
       if (received < task.entry.sizeBytes) run->downloaded += task.entry.sizeBytes - received;

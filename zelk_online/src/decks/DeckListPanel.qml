@@ -92,6 +92,7 @@ Rectangle {
         width: panel.width - 24
         kind: ZelkButton.Kind.Filled
         shrinkLabelToFit: true
+        labelScale: Math.min(labelFitScale, newButton.labelFitScale)
         iconSource: "qrc:/ZelkOnline/resources/assets/ui/actions/download.svg"
         text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Import") : "Import"
         releaseActionId: objectName
@@ -107,6 +108,7 @@ Rectangle {
         width: panel.width - 24
         kind: ZelkButton.Kind.Filled
         shrinkLabelToFit: true
+        labelScale: Math.min(labelFitScale, importButton.labelFitScale)
         iconSource: "qrc:/ZelkOnline/resources/assets/ui/actions/plus.svg"
         text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("New deck") : "New deck"
         releaseActionId: objectName

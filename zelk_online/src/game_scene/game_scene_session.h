@@ -25,6 +25,8 @@ struct ReplaySceneContext {
   // shows that match's result over it, with the ranked result the match ended with.
   bool showsMatchResult = false;
   std::optional<protocol::OnlineRankedGameResult> matchRankedResult{};
+  // Why that match ended, when its moves alone do not say.
+  std::optional<protocol::OnlineRankedEndReason> matchEndReason{};
 
   friend bool operator==(const ReplaySceneContext&, const ReplaySceneContext&) = default;
 };

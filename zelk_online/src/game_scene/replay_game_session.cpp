@@ -31,14 +31,17 @@ std::optional<ReplaySceneContext> ReplayGameSession::replayContext() const {
   if (matchResultHeld_) {
     context.showsMatchResult = true;
     context.matchRankedResult = matchRankedResult_;
+    context.matchEndReason = matchEndReason_;
   }
   return context;
 }
 
-void ReplayGameSession::holdMatchResult(std::optional<protocol::OnlineRankedGameResult> rankedResult) {
+void ReplayGameSession::holdMatchResult(std::optional<protocol::OnlineRankedGameResult> rankedResult,
+                                        std::optional<protocol::OnlineRankedEndReason> endReason) {
   if (!openedFromLiveMatch_ || disposed_ || frameIndex_ + 1 != data_.frames.size()) return;
   matchResultHeld_ = true;
   matchRankedResult_ = std::move(rankedResult);
+  matchEndReason_ = endReason;
   notifyListeners();
 }
 
@@ -71,6 +74,7 @@ void ReplayGameSession::showFrame(std::size_t index, bool forwardStep, bool noti
   // Any frame the player goes to, the final one again included, is the replay's own.
   matchResultHeld_ = false;
   matchRankedResult_.reset();
+  matchEndReason_.reset();
   frameIndex_ = index;
   animateTransitions_ = forwardStep;
   lastAcceptedAction_.reset();

@@ -70,7 +70,8 @@ class ReplayGameSession : public GameSceneSession {
   [[nodiscard]] bool openedFromLiveMatch() const { return openedFromLiveMatch_; }
   // The replay of a live match shows the match's result over its final frame until the
   // player first moves it to another frame or plays it; other replays ignore this.
-  void holdMatchResult(std::optional<protocol::OnlineRankedGameResult> rankedResult);
+  void holdMatchResult(std::optional<protocol::OnlineRankedGameResult> rankedResult,
+                       std::optional<protocol::OnlineRankedEndReason> endReason = std::nullopt);
   void togglePlayback();
   // Only 0.5, 1.0 and 2.0; any other value is ignored.
   void setSpeed(double speed);
@@ -104,6 +105,7 @@ class ReplayGameSession : public GameSceneSession {
   bool animateTransitions_ = false;
   bool matchResultHeld_ = false;
   std::optional<protocol::OnlineRankedGameResult> matchRankedResult_;
+  std::optional<protocol::OnlineRankedEndReason> matchEndReason_;
   ScheduledTask frameTimer_;
   std::optional<protocol::OnlineActionAck> lastAcceptedAction_;
   std::optional<protocol::OnlineActionAck> lastOpponentAction_;

@@ -280,7 +280,12 @@ QString ApplicationLocalizationController::translate(const QString& text) const 
   if (language_ == QLatin1String("en") || text.isEmpty()) return text;
   if (const auto* exact = activeTexts_->find(text)) return *exact;
   if (!templates_) templates_ = compileTextTemplates(*activeTexts_);
-  return applyTextTemplates(*templates_, text).value_or(text);
+  // A refusal's reason is one text of the system's own, looked up once more.
+  const auto reason = [this](const QString& value) {
+    if (const auto* exact = activeTexts_->find(value)) return *exact;
+    return applyTextTemplates(*templates_, value).value_or(value);
+  };
+  return applyTextTemplates(*templates_, text, reason).value_or(text);
 }
 
 QString ApplicationLocalizationController::translateExactly(const QString& text) const {

@@ -52,6 +52,9 @@ constexpr TextPhrase clientFailurePhrases[]{
     samePhrase(appTextKey("Unable to restore the authenticated connection.")),
     samePhrase(appTextKey("Unknown error.")),
     samePhrase(appTextKey("Server request timed out ({request}).")),
+    // A share that could not be opened, and why: the reason is shown as the failure it was.
+    samePhrase(appTextKey("Replay unavailable: {reason}")),
+    samePhrase(appTextKey("Deck unavailable: {reason}")),
 };
 
 }  // namespace failure_texts_detail
@@ -70,9 +73,16 @@ inline QString shownFailureText(const FailureText& failure) {
   const QString english = QString::fromStdString(failure.english);
   if (failure.fromServer) return appTr(english);
   static const PhraseTable phrases(failure_texts_detail::clientFailurePhrases);
+  auto matched = phrases.match(english);
   // Any other text of the client's may carry what a server sent ("Invalid server message: ..."):
   // it is shown as written too.
-  return shownPhrase(phrases, english).value_or(english);
+  if (!matched) return english;
+  if (const auto reason = matched->values.find(QStringLiteral("reason")); reason != matched->values.end()) {
+    // A server's refusal, looked up among its texts, or one of the client's own failures.
+    const QString served = appTr(reason.value());
+    *reason = served != reason.value() ? served : shownFailureText({.english = reason.value().toStdString()});
+  }
+  return fillTextPlaceholders(appTrExactly(matched->key), matched->values);
 }
 
 inline QString shownRefusalText(const std::optional<FailureText>& refusal) {

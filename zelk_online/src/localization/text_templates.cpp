@@ -82,7 +82,8 @@ std::vector<TextTemplate> compileTextTemplates(const OrderedTexts& texts) {
   return templates;
 }
 
-std::optional<QString> applyTextTemplates(const std::vector<TextTemplate>& templates, const QString& text) {
+std::optional<QString> applyTextTemplates(const std::vector<TextTemplate>& templates, const QString& text,
+                                          const std::function<QString(const QString&)>& translateReason) {
   if (text.size() > templateInputLimit) return std::nullopt;
   for (const auto& textTemplate : templates) {
     const auto match = textTemplate.pattern.match(text);
@@ -91,7 +92,9 @@ std::optional<QString> applyTextTemplates(const std::vector<TextTemplate>& templ
     for (qsizetype index = 0; index < textTemplate.placeholderNames.size(); ++index) {
       // A name used twice keeps its first value, as filling name by name would.
       const QString& name = textTemplate.placeholderNames[index];
-      if (!values.contains(name)) values.insert(name, match.captured(static_cast<int>(index) + 1));
+      if (values.contains(name)) continue;
+      const QString value = match.captured(static_cast<int>(index) + 1);
+      values.insert(name, translateReason && name == QLatin1String("reason") ? translateReason(value) : value);
     }
     return fillTextPlaceholders(textTemplate.translation, values);
   }

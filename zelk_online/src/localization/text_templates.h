@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <optional>
 #include <vector>
 
@@ -29,7 +31,11 @@ inline constexpr qsizetype templateInputLimit = 1000;
 std::vector<TextTemplate> compileTextTemplates(const OrderedTexts& texts);
 
 // The translation of the first template that matches the whole text, with
-// its placeholders filled; nothing when none matches.
-std::optional<QString> applyTextTemplates(const std::vector<TextTemplate>& templates, const QString& text);
+// its placeholders filled; nothing when none matches. A "{reason}" holds one of
+// the system's own texts (a refusal's detail, "Expected a string for 'id'."):
+// its value is put in as `translateReason` gives it, so the whole refusal reads
+// in one language.
+std::optional<QString> applyTextTemplates(const std::vector<TextTemplate>& templates, const QString& text,
+                                          const std::function<QString(const QString&)>& translateReason = {});
 
 }  // namespace zelk::online

@@ -1,8 +1,9 @@
 import QtQuick
 import ZelkOnline
 
-// The maintenance strip along the top of every page. It takes no pointer input,
-// so a click always reaches the page below, shown or hidden.
+// The maintenance strip along the top of every page. It takes no pointer input, and
+// through a warning phase the pages stand below its band, in both halves of its blink:
+// it covers none of their controls, and they do not move as it comes and goes.
 Item {
     id: root
 
@@ -11,6 +12,7 @@ Item {
     property MaintenanceBannerModel model: MaintenanceBannerModel {
         client: root.client
     }
+    readonly property real band: model.warning ? height : 0
 
     anchors.left: parent ? parent.left : undefined
     anchors.right: parent ? parent.right : undefined

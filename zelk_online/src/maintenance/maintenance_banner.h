@@ -40,6 +40,8 @@ class MaintenanceBannerModel : public QObject {
   // The process's online client; anything else (or none) shows nothing.
   Q_PROPERTY(QObject* client READ client WRITE setClient NOTIFY clientChanged)
   Q_PROPERTY(bool shown READ shown NOTIFY rebuilt)
+  // A warning phase, in either half of the blink: the pages keep the strip's band free.
+  Q_PROPERTY(bool warning READ warning NOTIFY rebuilt)
   Q_PROPERTY(QString text READ text NOTIFY rebuilt)
   Q_PROPERTY(bool blocking READ blocking NOTIFY rebuilt)
   Q_PROPERTY(int maxWidth READ maxWidth CONSTANT)

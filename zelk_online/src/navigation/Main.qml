@@ -52,6 +52,7 @@ ApplicationWindow {
                 id: pages
                 objectName: "navigation-stack"
                 anchors.fill: parent
+                anchors.topMargin: maintenanceBanner.band
                 initialItem: firstScreen
             }
 
@@ -73,6 +74,7 @@ ApplicationWindow {
                 anchors.fill: parent
 
                 OverlayMaintenanceBanner {
+                    id: maintenanceBanner
                     objectName: "maintenance-banner"
                     client: window.app.homeClient ? window.app.homeClient.gameClient : null
                 }

@@ -69,8 +69,9 @@ class AppOnlineClient : public QObject {
  public:
   using QObject::QObject;
   virtual std::optional<QString> errorMessage() const = 0;
-  // The error message of the last rejected action, when it carries one.
-  virtual std::optional<QString> lastRejectedActionErrorMessage() const = 0;
+  // Whether the error message answered a request or an action the program sent: whoever
+  // sent it was handed the refusal, and says it where the player acted.
+  virtual bool errorAnswersARequest() const = 0;
   // The signed-in account's language; none without an account.
   virtual std::optional<QString> accountLanguageCode() const = 0;
   virtual std::optional<QString> serverUrl() const = 0;

@@ -36,10 +36,12 @@ OnlineGameClientAdapter::OnlineGameClientAdapter(OnlineGameClient::Dependencies 
   connect(&client_, &OnlineGameClient::changed, this, &AppOnlineClient::changed);
 }
 
-std::optional<QString> OnlineGameClientAdapter::lastRejectedActionErrorMessage() const {
+bool OnlineGameClientAdapter::errorAnswersARequest() const {
+  const auto& error = client_.errorMessage();
+  if (!error) return false;
+  if (client_.lastRequestRefusal() == error) return true;
   const auto& rejected = client_.lastRejectedAction();
-  if (!rejected || !rejected->error) return std::nullopt;
-  return QString::fromStdString(rejected->error->message);
+  return rejected && rejected->error && QString::fromStdString(rejected->error->message) == *error;
 }
 
 std::optional<QString> OnlineGameClientAdapter::accountLanguageCode() const {

@@ -61,7 +61,7 @@ class OnlineGameClientAdapter final : public AppOnlineClient {
   // A client of other servers than the build's (a stand-in of a test).
   explicit OnlineGameClientAdapter(OnlineGameClient::Dependencies dependencies, QObject* parent = nullptr);
   std::optional<QString> errorMessage() const override { return client_.errorMessage(); }
-  std::optional<QString> lastRejectedActionErrorMessage() const override;
+  bool errorAnswersARequest() const override;
   std::optional<QString> accountLanguageCode() const override;
   std::optional<QString> serverUrl() const override { return client_.serverUrl(); }
   std::optional<QString> sessionToken() const override;

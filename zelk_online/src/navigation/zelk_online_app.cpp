@@ -122,7 +122,8 @@ void applyColorTheme(const AppColorTheme& theme) {
 void ZelkOnlineApp::forwardOnlineError() {
   const std::optional<QString> message = onlineClient_->errorMessage();
   if (!message || message->isEmpty() || message == lastForwardedError_) return;
-  if (onlineClient_->lastRejectedActionErrorMessage() == message) return;
+  // A refusal of what a page asked for is that page's to say; only the rest is the notifier's.
+  if (onlineClient_->errorAnswersARequest()) return;
   lastForwardedError_ = message;
   AppErrorNotifications::instance().show(*message);
 }

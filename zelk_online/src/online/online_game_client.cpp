@@ -541,8 +541,10 @@ void OnlineGameClient::handleEnvelope(const OnlineEnvelope& envelope) {
     if (auto pending = takePendingRequest(envelope.requestId)) pending->promise.reject(std::current_exception());
     throw;
   }
+  if (refusal) lastRequestRefusal_.reset();
   if (auto pending = takePendingRequest(envelope.requestId)) {
     if (refusal) {
+      lastRequestRefusal_ = errorMessage_;
       pending->promise.reject(*refusal);
     } else {
       pending->promise.resolve(envelope);

@@ -122,6 +122,9 @@ class OnlineGameClient : public QObject {
   [[nodiscard]] const std::optional<QString>& serverUrl() const { return serverUrl_; }
   // The one connection and match error text the screens show.
   [[nodiscard]] const std::optional<QString>& errorMessage() const { return errorMessage_; }
+  // The last refusal that answered a request still waiting: its sender was handed it. Gone
+  // once a refusal came that answered none.
+  [[nodiscard]] const std::optional<QString>& lastRequestRefusal() const { return lastRequestRefusal_; }
   [[nodiscard]] std::optional<Scheduler::Clock::time_point> lastReceivedAtUtc() const { return lastReceivedAtUtc_; }
   [[nodiscard]] std::optional<std::int64_t> serverProtocolVersion() const { return serverProtocolVersion_; }
   [[nodiscard]] const std::optional<QString>& serverBuildTag() const { return serverBuildTag_; }
@@ -761,6 +764,7 @@ class OnlineGameClient : public QObject {
   int clientUpdateAnnouncementRevision_ = 0;
   MaintenanceState maintenance_;
   std::optional<QString> errorMessage_;
+  std::optional<QString> lastRequestRefusal_;
 
   // Online match: actions, synchronisation, rooms.
   std::uint64_t nextActionNumber_ = 1;

@@ -262,6 +262,7 @@ protocol::OnlineMatchSnapshot OnlineGameClient::snapshotFromWireState(const boos
   if (const auto* result = payload.if_contains("rankedResult"); result != nullptr && result->is_object()) {
     snapshot.rankedResult = protocol::OnlineRankedGameResult::fromJson(result->get_object());
   }
+  snapshot.endReason = protocol::matchEndReasonFromJson(payload);
   if (const auto* clock = payload.if_contains("clock"); clock != nullptr && clock->is_object()) {
     snapshot.rankedClock = protocol::OnlineRankedClockView::fromJson(clock->get_object());
     snapshot.gameClock = snapshot.rankedClock;

@@ -129,6 +129,12 @@ void OnlineGameClient::handleRankedResult(const OnlineEnvelope& envelope) {
   // Not waited for: the new ratings arrive as a change of the client's state.
   auto refresh = getRankedProfile();
   refresh.then([](const Future<protocol::OnlineRankedProfile>&) {});
+  // The board held lists the positions from before the game: the new ratings' positions come
+  // with it read again, so that no view shows the new bounty without its place.
+  if (rankedLeaderboard_) {
+    auto board = getRankedLeaderboard(rankedLeaderboard_->format, rankedLeaderboard_->global, rankedLeaderboard_->leaderId);
+    board.then([](const Future<protocol::OnlineRankedLeaderboard>&) {});
+  }
 }
 
 // --- Reports ---------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "profile/profile_progress_chart.h"
 
+#include "localization/application_localization_controller.h"
+#include "localization/number_texts.h"
+
 #include <QCursor>
 #include <QFont>
 #include <QFontMetricsF>
@@ -93,6 +96,13 @@ QPointF profileProgressTooltipPosition(QPointF point, QSizeF size) {
 
 QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
+std::array<QString, 5> profileProgressGridLabels(const std::vector<protocol::OnlineRankedProgressPoint>& points) {
+  const auto values = profileProgressGridValues(points);
+  std::array<QString, 5> labels;
+  for (std::size_t k = 0; k < labels.size(); ++k) labels[k] = groupedNumber(values[k]);
+  return labels;
+}
+
 QString profileMatchDateLabel(const QDateTime& time, const QDateTime& now) {
   const auto local = time.toLocalTime();
   const auto today = now.toLocalTime();
@@ -105,6 +115,8 @@ QString profileMatchDateLabel(const QDateTime& time, const QDateTime& now) {
 ProfileProgressChartPaint::ProfileProgressChartPaint(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAcceptHoverEvents(true);
   setAntialiasing(true);
+  // The labels are grouped as the language shown writes numbers.
+  connect(&CurrentLocalization::instance(), &CurrentLocalization::changed, this, [this] { update(); });
 }
 
 void ProfileProgressChartPaint::setPointsList(const QVariantList& points) {
@@ -224,16 +236,19 @@ void ProfileProgressChartPaint::paint(QPainter* painter) {
 
   QColor grid = gridColor_;
   grid.setAlphaF(0.65f * grid.alphaF());
-  const auto values = profileProgressGridValues(points_);
+  const auto labels = profileProgressGridLabels(points_);
   for (int k = 0; k < 5; ++k) {
     const double y = rect.bottom() - rect.height() * k / 4.0;
     painter->setPen(QPen(grid, 0));
     painter->drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
-    const auto label = QString::number(values[k]);
+    const auto& label = labels[static_cast<std::size_t>(k)];
     const double width = metrics.horizontalAdvance(label);
     painter->setPen(labelColor_);
-    painter->drawText(QRectF(rect.left() - width - 7, y - metrics.height() / 2, width, metrics.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter, label);
+    // A grouped nine-digit label ("101,500,000") fills the bleed: it closes up on the grid
+    // rather than being cut at the item's edge.
+    const double left = std::min(rect.left() - width - 2, std::max(rect.left() - width - 7, 1 - leftBleed_));
+    painter->drawText(QRectF(left, y - metrics.height() / 2, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      label);
   }
 
   QPainterPath line(offsets.front());
@@ -257,8 +272,8 @@ void ProfileProgressChartPaint::paint(QPainter* painter) {
   }
 
   painter->setPen(labelColor_);
-  const auto first = QString::number(points_.front().game);
-  const auto last = QString::number(points_.back().game);
+  const auto first = groupedNumber(points_.front().game);
+  const auto last = groupedNumber(points_.back().game);
   const double top = rect.bottom() + 7;
   const double firstWidth = metrics.horizontalAdvance(first);
   const double lastWidth = metrics.horizontalAdvance(last);

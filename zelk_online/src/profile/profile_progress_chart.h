@@ -33,6 +33,8 @@ inline constexpr QSizeF profileProgressTooltipSize{286, 116};
 // The values beside the five grid lines, bottom first.
 [[nodiscard]] std::array<long long, 5> profileProgressGridValues(
     const std::vector<protocol::OnlineRankedProgressPoint>& points);
+// Those values as the chart writes them, grouped as the language shown writes numbers.
+[[nodiscard]] std::array<QString, 5> profileProgressGridLabels(const std::vector<protocol::OnlineRankedProgressPoint>& points);
 // The point under the pointer; none outside the rectangle (its right and bottom edges are outside).
 [[nodiscard]] std::optional<int> profileProgressHoveredIndex(
     const std::vector<protocol::OnlineRankedProgressPoint>& points, QSizeF size, QPointF position);

@@ -10,7 +10,8 @@ Item {
     required property LobbySidePanelsModel panels
     property var openEntry: null
     property var openFullLeaderboard: null
-    readonly property var fit: panels.leaderboardFit(width, height)
+    // Read again whenever the board or the own rows change, not only the size.
+    readonly property var fit: (panels.boardRows, panels.ownRows, panels.leaderboardFit(width, height))
     readonly property real s: fit.scale
     readonly property var shownRows: panels.boardRows.slice(0, fit.shown)
     readonly property color dividerColor: Qt.rgba(ZelkTheme.outlineVariant.r, ZelkTheme.outlineVariant.g,
@@ -74,7 +75,7 @@ Item {
             }
 
             Repeater {
-                model: preview.panels.ownRows
+                model: preview.fit.ownRows
                 delegate: Column {
                     required property var modelData
                     required property int index

@@ -41,6 +41,25 @@ LeaderboardPreviewFit leaderboardPreviewFit(double width, double height, double 
   return fit;
 }
 
+LeaderboardPreviewLayout leaderboardPreviewLayout(double width, double height, double maxHeight,
+                                                  const std::vector<protocol::OnlineRankedLeaderboardEntry>& board,
+                                                  const std::vector<protocol::OnlineRankedLeaderboardEntry>& own) {
+  LeaderboardPreviewLayout layout;
+  for (std::size_t i = 0; i < own.size(); ++i) layout.ownShown.push_back(i);
+  const auto boardCount = static_cast<int>(board.size());
+  while (true) {
+    layout.fit = leaderboardPreviewFit(width, height, maxHeight, boardCount, static_cast<int>(layout.ownShown.size()));
+    const auto listed = [&](std::size_t index) {
+      return std::any_of(board.begin(), board.begin() + layout.fit.shown, [&](const auto& entry) {
+        return entry.accountId == own[index].accountId && entry.leaderId == own[index].leaderId;
+      });
+    };
+    const auto before = layout.ownShown.size();
+    std::erase_if(layout.ownShown, listed);
+    if (layout.ownShown.size() == before) return layout;
+  }
+}
+
 std::vector<PreviewOwnRow> leaderboardPreviewOwnRows(const protocol::OnlineRankedProfile& profile,
                                                      protocol::OnlineRankedFormat format,
                                                      const std::optional<std::string>& selectedLeader) {
@@ -171,6 +190,12 @@ QVariantList LobbySidePanelsModel::boardRows() const {
 
 QVariantList LobbySidePanelsModel::ownRows() const {
   QVariantList rows;
+  for (const auto& [entry, positionShown] : ownEntries()) rows.push_back(rankLeaderboardRowMap(entry, cardsById(), positionShown));
+  return rows;
+}
+
+std::vector<std::pair<protocol::OnlineRankedLeaderboardEntry, bool>> LobbySidePanelsModel::ownEntries() const {
+  std::vector<std::pair<protocol::OnlineRankedLeaderboardEntry, bool>> rows;
   auto* ranked = client();
   if (ranked == nullptr) return rows;
   const auto account = ranked->account();
@@ -194,7 +219,7 @@ QVariantList LobbySidePanelsModel::ownRows() const {
                                                  .leaderId = own.leaderId,
                                                  .countryCode = account->countryCode,
                                                  .isSelf = true};
-    rows.push_back(rankLeaderboardRowMap(entry, cardsById(), ownEntry.has_value()));
+    rows.emplace_back(std::move(entry), ownEntry.has_value());
   }
   return rows;
 }
@@ -253,9 +278,18 @@ QVariantList LobbySidePanelsModel::metrics() const {
 }
 
 QVariantMap LobbySidePanelsModel::leaderboardFit(double width, double height) const {
-  const auto fit = leaderboardPreviewFit(width, height, std::numeric_limits<double>::infinity(),
-                                         static_cast<int>(boardRows().size()), static_cast<int>(ownRows().size()));
-  return {{QStringLiteral("scale"), fit.scale},
+  auto* ranked = client();
+  const auto board = ranked != nullptr ? leaderboardPreviewEntries(ranked->rankedLeaderboard(), format())
+                                       : std::vector<protocol::OnlineRankedLeaderboardEntry>{};
+  const auto own = ownEntries();
+  std::vector<protocol::OnlineRankedLeaderboardEntry> ownRows;
+  for (const auto& row : own) ownRows.push_back(row.first);
+  const auto layout = leaderboardPreviewLayout(width, height, std::numeric_limits<double>::infinity(), board, ownRows);
+  const auto& fit = layout.fit;
+  QVariantList shownOwn;
+  for (const auto index : layout.ownShown) shownOwn.push_back(rankLeaderboardRowMap(own[index].first, cardsById(), own[index].second));
+  return {{QStringLiteral("ownRows"), shownOwn},
+          {QStringLiteral("scale"), fit.scale},
           {QStringLiteral("ownBlock"), fit.ownBlock},
           {QStringLiteral("room"), fit.room},
           {QStringLiteral("shown"), fit.shown},

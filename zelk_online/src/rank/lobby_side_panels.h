@@ -43,6 +43,17 @@ struct LeaderboardPreviewFit {
 [[nodiscard]] LeaderboardPreviewFit leaderboardPreviewFit(double width, double height, double maxHeight, int boardEntries,
                                                           int ownRows);
 
+// The own rows the panel shows beside the board rows that fit, by their index among
+// `own`: a row of the player's with a leader that a shown board row lists already is left
+// out, so that no one is listed twice. Fewer own rows leave room for more board rows.
+struct LeaderboardPreviewLayout {
+  LeaderboardPreviewFit fit;
+  std::vector<std::size_t> ownShown;
+};
+[[nodiscard]] LeaderboardPreviewLayout leaderboardPreviewLayout(
+    double width, double height, double maxHeight, const std::vector<protocol::OnlineRankedLeaderboardEntry>& board,
+    const std::vector<protocol::OnlineRankedLeaderboardEntry>& own);
+
 struct PreviewOwnRow {
   std::string leaderId;
   std::optional<protocol::OnlineRankedLeaderRating> rating;
@@ -105,7 +116,8 @@ class LobbySidePanelsModel : public QObject {
   QString portraitCardName() const;
   QVariantList metrics() const;
 
-  // scale, ownBlock, room, shown and panelHeight for the space the panel is given.
+  // scale, ownBlock, room, shown and panelHeight for the space the panel is given, and the
+  // own rows shown there (ownRows, but none that a shown board row lists already).
   Q_INVOKABLE QVariantMap leaderboardFit(double width, double height) const;
 
  Q_SIGNALS:
@@ -120,6 +132,8 @@ class LobbySidePanelsModel : public QObject {
   [[nodiscard]] std::optional<std::string> selectedLeader() const;
   [[nodiscard]] const cards::TidewakeCardsById& cardsById() const;
   [[nodiscard]] cards::TidewakeCardPtr bestRatingCard() const;
+  // The player's own entries with whether each one's position is known.
+  [[nodiscard]] std::vector<std::pair<protocol::OnlineRankedLeaderboardEntry, bool>> ownEntries() const;
   void follow();
 
   QPointer<QObject> lobby_;

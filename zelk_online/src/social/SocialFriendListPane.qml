@@ -147,12 +147,19 @@ Rectangle {
             x: 10
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            readonly property real buttonWidth: (bottomBar.width - 20 - spacing) / 2
+            readonly property real room: bottomBar.width - 20 - spacing
+            readonly property real wanted: addButton.implicitWidth + requestsButton.implicitWidth
+            // Halves while both labels fit in one; else the bar is shared in proportion to the
+            // labels, so a longer translation ("Ajouter un ami") takes the room the shorter one
+            // leaves rather than shrinking alone.
+            readonly property bool halves: Math.max(addButton.implicitWidth, requestsButton.implicitWidth) <= room / 2
+            function widthFor(natural) { return halves || wanted <= 0 ? room / 2 : room * natural / wanted }
 
             SocialActionButton {
+                id: addButton
                 objectName: "friends-add-open"
                 releaseActionId: objectName
-                width: parent.buttonWidth
+                width: parent.widthFor(implicitWidth)
                 height: FriendsPageValues.controlHeight
                 filled: true
                 iconSource: "qrc:/ZelkOnline/resources/assets/ui/social/person-add.svg"
@@ -164,7 +171,7 @@ Rectangle {
                 id: requestsButton
                 objectName: "friends-requests-open"
                 releaseActionId: objectName
-                width: parent.buttonWidth
+                width: parent.widthFor(implicitWidth)
                 height: FriendsPageValues.controlHeight
                 filled: false
                 iconSource: "qrc:/ZelkOnline/resources/assets/ui/social/inbox.svg"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "admin/admin_bug_reports.h"
+#include "support/french_catalogue.h"
 #include "support/manual_scheduler.h"
 
 #include <deque>
@@ -62,6 +63,29 @@ TEST(AdminBugReportLabelsTest, RowsAndPagesReadAsTheStaffExpect) {
   EXPECT_EQ(adminBugFullDate(protocol::UtcDateTime{}).size(), 19);
 }
 
+// The match values a client sends with its report read as the catalogue's words; an id or a
+// value this client does not know stays as it came.
+TEST(AdminBugReportLabelsTest, TheReportsMatchValuesReadInTheCataloguesWords) {
+  test::FrenchCatalogue french(R"({"Solo vs Self": {"fr": "Solo contre soi"}, "Main Phase": {"fr": "Phase principale"},
+                                   "Ranked": {"fr": "Classé"}, "DON!! Phase": {"fr": "Phase DON!!"}})");
+  struct Case {
+    QString (*label)(const std::string&);
+    std::string value;
+    QString shown;
+  };
+  const std::vector<Case> cases{
+      {adminBugModeLabel, "soloVsSelf", QStringLiteral("Solo contre soi")},
+      {adminBugModeLabel, "ranked", QStringLiteral("Classé")},
+      {adminBugModeLabel, "tournament", QStringLiteral("tournament")},
+      {adminBugPhaseLabel, "main", QStringLiteral("Phase principale")},
+      {adminBugPhaseLabel, "don", QStringLiteral("Phase DON!!")},
+      {adminBugPhaseLabel, "overtime", QStringLiteral("overtime")},
+      {adminBugRoomLabel, "solo-vs-self", QStringLiteral("Solo contre soi")},
+      {adminBugRoomLabel, "K7Q2MX", QStringLiteral("K7Q2MX")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.label(c.value), c.shown) << c.value;
+}
+
 TEST_F(AdminBugReportListTest, FastTypingSendsOneSearchAfterTheLastKeystroke) {
   open();
   const QString text = QStringLiteral("crash");
@@ -82,7 +106,7 @@ TEST_F(AdminBugReportListTest, PagingReusesTheCursorsMetOnTheWay) {
   answers.back().resolve(bugPage({"bug-3"}, "c3"));
   list.nextPage();
   answers.back().resolve(bugPage({"bug-4"}, "c4-new"));
-  EXPECT_EQ(list.pageLabel(), QStringLiteral("Page 3 · 1 reports"));
+  EXPECT_EQ(list.pageLabel(), QStringLiteral("Page 3 · 1 report"));
   list.previousPage();
   answers.back().resolve(bugPage({"bug-3"}, "c3-again"));
   list.nextPage();
@@ -154,9 +178,9 @@ TEST_F(AdminBugReportListTest, NoPagingWhileALoadRunsAndANewSearchPagesWithItsOw
   list.nextPage();
   ASSERT_EQ(queries.size(), 3U);
   EXPECT_EQ(queries.back().cursor, "counter-c2");
-  EXPECT_EQ(list.pageLabel(), QStringLiteral("Page 1 · 1 reports")) << "until the second page arrives";
+  EXPECT_EQ(list.pageLabel(), QStringLiteral("Page 1 · 1 report")) << "until the second page arrives";
   answers.back().resolve(bugPage({"bug-8"}, std::nullopt));
-  EXPECT_EQ(list.pageLabel(), QStringLiteral("Page 2 · 1 reports"));
+  EXPECT_EQ(list.pageLabel(), QStringLiteral("Page 2 · 1 report"));
 }
 
 TEST_F(AdminBugReportListTest, AFailedLoadKeepsTheLastRowsAndRetryLoadsAgain) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <string_view>
 
 namespace zelk::online::cards {
 namespace card_visual_standin_test {
@@ -46,16 +47,18 @@ TEST(CardPicturesAgainstStandin, InstallsEveryPictureAndResolvesThemWithoutTheNe
 }
 
 // Installs every picture of the whole card pool, as the picture gate does after a sign-in:
-// on a fresh machine from a stand-in that paints them, then again on the same machine from
-// a restarted stand-in that finds them in its data folder. Every download is checked against its
+// on a fresh machine from a stand-in started as make run starts it the first time (ready at
+// once, painting meanwhile), then again on the same machine from a restarted stand-in that
+// finds them in its data folder before its ready line. Every download is checked against its
 // manifest digest by the installer.
 TEST(CardPicturesAgainstStandin, InstallsThePoolsPicturesFromAFreshAndFromARestartedServer) {
   StandinServer server;
-  const QStringList pool{QStringLiteral("--card-catalog"), QStringLiteral("pool")};
   // One client folder for both starts, as on one machine: the second finds its pictures installed.
   QTemporaryDir root;
   for (const char* start : {"first", "second"}) {
-    server.start(pool);
+    const bool first = start == std::string_view("first");
+    server.start({QStringLiteral("--card-catalog"), QStringLiteral("pool"),
+                  first ? QStringLiteral("--pictures-at-start") : QStringLiteral("--pictures-before-ready")});
     QElapsedTimer clock;
     clock.start();
     // As the client does: the catalogue when it connects, the pictures after the sign-in.

@@ -3,11 +3,13 @@
 #include "cards/zelk_card_registry.h"
 #include "localization/application_localization_controller.h"
 #include "support/screenshots.h"
+#include "support/standin_players.h"
 #include "support/standin_programs.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJSValue>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -58,7 +60,8 @@ const std::set<QString>& englishOnlyWords() {
     }
     // Words of the texts the program writes outside any catalogue, met as a French player.
     for (const char* word : {"threads", "charge", "all", "remaining", "actions", "digits", "searches", "sort", "number",
-                             "cost", "soon", "will", "may", "the", "of", "and", "to", "no", "only", "illegal"}) {
+                             "cost", "soon", "will", "may", "the", "of", "and", "to", "no", "only", "illegal", "verified",
+                             "tester"}) {
       english.insert(QString::fromLatin1(word));
     }
     // French words no catalogue text happens to hold, and the game's own terms.
@@ -80,6 +83,7 @@ const std::set<QString>& englishOnlyWords() {
 const std::vector<QString>& keptTexts() {
   static const std::vector<QString> kept = [] {
     std::vector<QString> all{QStringLiteral("Ada"), QStringLiteral("Tide"), QStringLiteral("ada@example.test"),
+                             QStringLiteral("Rook"), QStringLiteral("rook@example.test"),
                              QStringLiteral("ZELK Online"),
                              // The name the stand-in gives its game server.
                              QStringLiteral("Stand-in server"),
@@ -152,6 +156,28 @@ class EnglishSeen {
   std::map<std::string, std::set<std::string>> found_;
 };
 
+// The size a text item draws at: a label fitted to its width draws below its font's size.
+int drawnPixelSize(const QQuickItem* item) {
+  return item != nullptr ? item->property("fontInfo").value<QJSValue>().property("pixelSize").toInt() : 0;
+}
+
+// The first text item below `item` that draws `text`.
+QQuickItem* textItemDrawing(QQuickItem* item, const QString& text) {
+  if (item == nullptr) return nullptr;
+  if (item->inherits("QQuickText") && item->property("text").toString() == text) return item;
+  for (auto* child : item->childItems()) {
+    if (auto* found = textItemDrawing(child, text)) return found;
+  }
+  return nullptr;
+}
+
+// Whether a text is drawn whole inside its item: neither cut nor running past its width.
+bool drawnWhole(const QQuickItem* text) {
+  if (text == nullptr) return false;
+  const double room = text->width() - text->property("leftPadding").toDouble() - text->property("rightPadding").toDouble();
+  return !text->property("truncated").toBool() && text->property("contentWidth").toDouble() <= room + 0.5;
+}
+
 const protocol::OnlineSavedDeck tideDeck{.id = "deck-1", .name = "Tide", .leaderId = "TW01-001",
                                          .cards = {{"TW01-002", 4}}, .libraryOrder = std::nullopt};
 
@@ -164,18 +190,48 @@ bool openTab(StandinProgram& program, const QString& tab, const QString& shownIt
   return false;
 }
 
-// The administrator signs up, chooses French and starts the program again, as a French
-// administrator does every day: from the environment chooser on, every page is read.
+// Presses Escape in the program's window, as a player closes a dialog or a menu.
+void pressEscape(StandinProgram& program) {
+  program.activate();
+  QTest::keyClick(&program.window(), Qt::Key_Escape);
+  QTest::qWait(300);
+}
+
+// Clicks `button` until `shownItem` is on view: a page may still be preparing.
+bool openWith(StandinProgram& program, const QString& button, const QString& shownItem, int attempts = 4) {
+  for (int attempt = 0; attempt < attempts && !program.shows(shownItem); ++attempt) {
+    if (!program.shows(button)) QTest::qWait(500);
+    if (program.shows(button)) program.clickOnceSettled(button);
+    static_cast<void>(test::waitUntil([&] { return program.shows(shownItem); }, 4'000));
+  }
+  return program.shows(shownItem);
+}
+
+// The administrator signs up, chooses French, plays a friend match and sends a bug report,
+// then starts the program again, as a French administrator does every day: from the
+// environment chooser on, every page, dialog, menu and tooltip is read.
 TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   test::StandinServer server;
-  server.start({QStringLiteral("--admin-accounts"), QStringLiteral("ada@example.test"),
-                QStringLiteral("--maintenance-in-seconds"), QStringLiteral("5400")});
+  server.start({QStringLiteral("--admin-accounts"), QStringLiteral("ada@example.test")});
   EnglishSeen seen;
+  QtEventLoopScheduler scheduler;
+  OnlineGameClient rook{test::standinClientDependencies(server, scheduler)};
+  test::signUpOnStandin(rook, server, "rook@example.test", "Rook");
+  const auto rookId = QString::fromStdString(rook.account()->accountId);
   auto profile = std::make_shared<test::StandinProfile>();
+  std::string replayId;
+  std::string reportId;
   {
     StandinProgram first(server, profile, "Ada", {tideDeck});
     static_cast<void>(test::settledOnStandin(first.client().setLanguage("fr")));
     ASSERT_TRUE(test::waitUntil([&] { return first.shows("home-nav-admin"); }, 30'000)) << first.errors.join("\n").toStdString();
+    replayId = test::playFriendMatchOnStandin(first.client(), rook);
+    ASSERT_FALSE(replayId.empty());
+    // A report sent from a match against oneself, with the match's own values.
+    reportId = test::settledOnStandin(first.client().submitBugReport(
+                                          {.message = "Rien ne bouge", .roomId = std::string("solo-vs-self"),
+                                           .gameMode = "soloVsSelf", .phase = std::string("main"), .turnNumber = 3}))
+                   .reportId;
   }
   StandinProgram ada(server, profile);
   // The environment chooser, already in the account's language.
@@ -191,28 +247,160 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
       },
       15'000))
       << "the account's language is applied";
+  // The first match's notice about the game menus, read and put away.
+  if (test::waitUntil([&] { return ada.shows("first-game-gesture-notice-confirm"); }, 2'000)) {
+    seen.read("gesture_notice", ada);
+    ada.clickOnceSettled(QStringLiteral("first-game-gesture-notice-confirm"));
+    test::waitUntil([&] { return !ada.shows("first-game-gesture-notice"); });
+  }
 
+  // The administrator schedules a maintenance 37 minutes ahead, only now that the accounts, the
+  // match and the report are made (an announced maintenance takes no new ones): new battles are
+  // blocked at once, and from here on the maintenance banner is read on every page.
+  protocol::OnlineMaintenanceScheduleRequest maintenance;
+  maintenance.startsAtUtc = std::chrono::time_point_cast<std::chrono::milliseconds>(
+      std::chrono::time_point_cast<std::chrono::microseconds>(scheduler.now()) + std::chrono::seconds(2'220));
+  maintenance.expectedEndAtUtc = maintenance.startsAtUtc + std::chrono::minutes(30);
+  maintenance.title = "Maintenance scheduled";
+  maintenance.playerMessage = "Maintenance will start soon. Matches in progress may finish.";
+  maintenance.notificationLeadMinutes = 37;
+  maintenance.targetRelease = "1.0.0";
+  maintenance.expectedRevision = test::settledOnStandin(ada.client().getAdminMaintenance()).state.revision;
+  test::settledOnStandin(ada.client().scheduleAdminMaintenance(maintenance));
+  ASSERT_TRUE(test::waitUntil(
+      [&] {
+        const auto* banner = ada.findShown(QStringLiteral("maintenance-banner-visibility"));
+        return banner != nullptr && banner->opacity() > 0.99 && banner->y() > 0;
+      },
+      15'000))
+      << "the maintenance is announced";
   ASSERT_TRUE(openTab(ada, QStringLiteral("decks"), QStringLiteral("deck-list-new")));
   seen.read("decks", ada);
+  // The longer French label of the second button is drawn at the size of the first.
+  EXPECT_LE(std::abs(drawnPixelSize(ada.find(QStringLiteral("deck-list-new"))->findChild<QQuickItem*>(QStringLiteral("zelk-button-label"))) -
+                     drawnPixelSize(ada.find(QStringLiteral("deck-import"))->findChild<QQuickItem*>(QStringLiteral("zelk-button-label")))),
+            1)
+      << "\"Nouveau deck\" and \"Importer\" read at one size";
   if (ada.shows(QStringLiteral("deck-search-info"))) {
     QTest::mouseMove(&ada.window(), ada.settledCentre(QStringLiteral("deck-search-info")));
     test::waitUntil([&] { return ada.shows(QStringLiteral("deck-search-info-box")); }, 3'000);
     seen.read("deck_search_help", ada);
     QTest::mouseMove(&ada.window(), QPoint(2, 2));
   }
-  EXPECT_TRUE(openTab(ada, QStringLiteral("battle"), QStringLiteral("home-page-battle")));
-  seen.read("battle", ada);
+  // The deck editor, its legality's tooltip, its sort menu and its statistics.
+  EXPECT_TRUE(openWith(ada, QStringLiteral("deck-list-position-deck-1"), QStringLiteral("deck-legality-state")));
+  seen.read("deck_editor", ada);
+  if (ada.shows(QStringLiteral("deck-legality-state"))) {
+    QTest::mouseMove(&ada.window(), ada.settledCentre(QStringLiteral("deck-legality-state")));
+    QTest::qWait(900);
+    seen.read("deck_legality_tooltip", ada);
+    QTest::mouseMove(&ada.window(), QPoint(2, 2));
+  }
+  EXPECT_TRUE(openWith(ada, QStringLiteral("deck-sort-selector"), QStringLiteral("deck-sort-option-cost")));
+  seen.read("deck_sort_menu", ada);
+  if (ada.shows(QStringLiteral("deck-sort-option-cost"))) ada.clickOnceSettled(QStringLiteral("deck-sort-option-cost"));
+  seen.read("deck_sorted_by_cost", ada);
+  EXPECT_TRUE(openWith(ada, QStringLiteral("deck-builder-mode-stats"), QStringLiteral("deck-stats-panel")));
+  seen.read("deck_stats", ada);
+  EXPECT_TRUE(openWith(ada, QStringLiteral("deck-builder-mode-edit"), QStringLiteral("deck-sort-selector")));
+  // The deck's menu and its friend picker.
+  for (int attempt = 0; attempt < 4 && !ada.shows(QStringLiteral("deck-context-share")); ++attempt) {
+    QTest::mouseClick(&ada.window(), Qt::RightButton, {}, ada.settledCentre(QStringLiteral("deck-list-position-deck-1")));
+    test::waitUntil([&] { return ada.shows(QStringLiteral("deck-context-share")); }, 3'000);
+  }
+  seen.read("deck_menu", ada);
+  EXPECT_TRUE(openWith(ada, QStringLiteral("deck-context-share"), QStringLiteral("deck-friend-") + rookId));
+  seen.read("deck_share_picker", ada);
+  pressEscape(ada);
+
   EXPECT_TRUE(openTab(ada, QStringLiteral("friends"), QStringLiteral("home-page-friends")));
   seen.read("friends", ada);
+  EXPECT_LE(std::abs(drawnPixelSize(ada.find(QStringLiteral("friends-add-open-label"))) -
+                     drawnPixelSize(ada.find(QStringLiteral("friends-requests-open-label")))),
+            1)
+      << "\"Ajouter un ami\" and \"Demandes\" read at one size";
+  if (openWith(ada, QStringLiteral("friends-friend-") + rookId, QStringLiteral("friends-chat-share-deck"))) {
+    seen.read("friends_conversation", ada);
+  }
   EXPECT_TRUE(openTab(ada, QStringLiteral("data"), QStringLiteral("home-page-data")));
   seen.read("data", ada);
   ASSERT_TRUE(openTab(ada, QStringLiteral("admin"), QStringLiteral("admin-section-selector")));
+  const auto reportRow = QStringLiteral("admin-bug-row-") + QString::fromStdString(reportId);
+  bool reportRead = false;
   for (int section = 0; ada.shows(QStringLiteral("admin-section-%1").arg(section)); ++section) {
     ada.clickOnceSettled(QStringLiteral("admin-section-%1").arg(section));
     QTest::qWait(1'500);
     seen.read("admin_" + std::to_string(section), ada);
+    // Long French headings and hints fit their places.
+    for (int column = 0; ada.shows(QStringLiteral("admin-users-heading-%1").arg(column)); ++column) {
+      auto* heading = ada.findShown(QStringLiteral("admin-users-heading-%1").arg(column));
+      EXPECT_TRUE(drawnWhole(heading)) << heading->property("text").toString().toStdString();
+    }
+    if (auto* search = ada.findShown(QStringLiteral("admin-bug-search"))) {
+      auto* hint = textItemDrawing(search, search->property("placeholderText").toString());
+      EXPECT_TRUE(drawnWhole(hint)) << search->property("placeholderText").toString().toStdString();
+    }
+    if (ada.shows(reportRow)) {
+      ada.clickOnceSettled(reportRow);
+      QTest::qWait(800);
+      seen.read("admin_bug_report", ada);
+      // The report's match values read as words, not as the values the client sent.
+      for (const auto& raw : {QStringLiteral("soloVsSelf"), QStringLiteral("solo-vs-self"), QStringLiteral("main")}) {
+        EXPECT_FALSE(shownTexts(ada.window()).contains(raw)) << raw.toStdString();
+      }
+      reportRead = true;
+    }
+  }
+  EXPECT_TRUE(reportRead) << "the bug report's detail is read";
+
+  // The lobby's profile window: the history and its replay picker, the charts, the
+  // settings and the account.
+  EXPECT_TRUE(openTab(ada, QStringLiteral("battle"), QStringLiteral("home-page-battle")));
+  seen.read("battle", ada);
+  bool profileOpen = false;
+  for (int attempt = 0; attempt < 6 && !profileOpen; ++attempt) {
+    for (const auto* button : {"battle-profile-preview", "battle-compact-profile"}) {
+      if (!profileOpen && ada.shows(QString::fromLatin1(button))) {
+        ada.clickOnceSettled(QString::fromLatin1(button));
+        profileOpen = test::waitUntil([&] { return ada.shows(QStringLiteral("profile-tab-history")); }, 3'000);
+      }
+    }
+    if (!profileOpen) QTest::qWait(500);
+  }
+  ASSERT_TRUE(profileOpen);
+  const auto replay = QString::fromStdString(replayId);
+  EXPECT_TRUE(openWith(ada, QStringLiteral("profile-tab-history"), QStringLiteral("battle-replay-share-") + replay));
+  seen.read("profile_history", ada);
+  EXPECT_TRUE(openWith(ada, QStringLiteral("battle-replay-share-") + replay, QStringLiteral("replay-friend-") + rookId));
+  seen.read("replay_share_picker", ada);
+  pressEscape(ada);
+  for (const auto& [tab, shownItem] : {std::pair{"stats", "profile-progress-chart"},
+                                        std::pair{"personalization", "settings-screen"},
+                                        std::pair{"account", "profile-logout"}}) {
+    EXPECT_TRUE(openWith(ada, QStringLiteral("profile-tab-") + QString::fromLatin1(tab), QString::fromLatin1(shownItem))) << tab;
+    seen.read(std::string("profile_") + tab, ada);
+  }
+  // A replay of the history.
+  EXPECT_TRUE(openWith(ada, QStringLiteral("profile-tab-history"), QStringLiteral("battle-replay-open-") + replay));
+  if (openWith(ada, QStringLiteral("battle-replay-open-") + replay, QStringLiteral("game-scene-screen-page"))) {
+    QTest::qWait(1'500);
+    seen.read("replay", ada);
   }
   EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
+
+  // The sign-in form of a program that has no session, in French, and its refusal.
+  StandinProgram signedOut(server, std::make_shared<test::StandinProfile>(), "", {});
+  if (test::waitUntil([&] { return signedOut.shows("first-launch-beta-notice-confirm"); }, 10'000)) {
+    signedOut.clickOnceSettled(QStringLiteral("first-launch-beta-notice-confirm"));
+  }
+  const auto french = signedOut.app().localizations().setLanguage(QStringLiteral("fr"), server.productionUrl(0).toString());
+  ASSERT_TRUE(test::waitUntil([&] { return french.isFinished(); }, 15'000));
+  ASSERT_TRUE(test::waitUntil([&] { return signedOut.shows(QStringLiteral("account-submit")); }, 15'000));
+  seen.read("sign_in", signedOut);
+  signedOut.clickOnceSettled(QStringLiteral("account-submit"));
+  seen.read("sign_in_refused", signedOut);
+  signedOut.clickOnceSettled(QStringLiteral("account-mode-toggle"));
+  seen.read("sign_up", signedOut);
   EXPECT_TRUE(seen.empty()) << "English texts shown to a French player:\n" << seen.listed();
 }
 

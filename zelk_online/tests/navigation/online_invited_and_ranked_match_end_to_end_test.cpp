@@ -255,6 +255,17 @@ TEST(OnlineRankedMatchEndToEnd, ARankedPairingShowsBothClocksAndTheClockThatRuns
     EXPECT_EQ(shownText(*program, "game-scene-game-over-bounty"), groupedNumber(change->bountyAfter) + " Pennicks");
     EXPECT_TRUE(shownText(*program, "game-scene-game-over-bounty-change").startsWith(groupedNumber(change->bountyBefore) + " \u2192 "))
         << shownText(*program, "game-scene-game-over-bounty-change").toStdString();
+    // A leader's first ranked game starts from the bounty every view gave it before: none, 0.
+    EXPECT_EQ(change->bountyBefore, 0);
+    EXPECT_EQ(change->gamesBefore, 0);
+    // The lobby's board is read again with the game's result: the new bounty has its real place.
+    const bool placed = test::waitUntil([&] {
+      const auto& board = program->client().rankedLeaderboard();
+      return board && std::ranges::any_of(board->selfEntries, [&](const auto& entry) {
+               return entry.leaderId == change->leaderId && entry.bounty == change->bountyAfter && entry.position > 0;
+             });
+    });
+    EXPECT_TRUE(placed) << "the board held after the game lists the player's new bounty with its position";
   }
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(second.grab(), "online_ranked_clock_ran_out.png"));
@@ -290,6 +301,45 @@ TEST(OnlineRankedMatchEndToEnd, ARankedPairingShowsBothClocksAndTheClockThatRuns
   EXPECT_EQ(*wins, 2);
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(first.grab(), "online_ranked_series_over.png"));
+
+  // Home again, each lobby's leaderboard lists the player once, at the real place of the
+  // bounty the series left, and the poster's leader is rated with that bounty.
+  for (auto* program : {&first, &second}) {
+    program->clickOnceSettled(dockEntry(*program, "Back to Home"));
+    ASSERT_NO_FATAL_FAILURE(test::waitForLobby(*program));
+    // Wide enough for the lobby's side panels rather than its compact rail.
+    program->window().resize(1600, 800);
+    const auto name = QString::fromStdString(program->client().account()->publicName());
+    const auto rating = [&] {
+      return program->client().rankedProfile().ratingFor(protocol::OnlineRankedFormat::extra, keelDeck.leaderId);
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return rating() && rating()->games == 2; }, 10'000));
+    QStringList listed;
+    const bool once = test::waitUntil([&] {
+      listed.clear();
+      for (const char* prefix : {"battle-leaderboard-row-", "battle-leaderboard-own-"}) {
+        for (int i = 0; i < 8; ++i) {
+          const QQuickItem* row = program->findShown(prefix + QString::number(i));
+          const auto entry = row != nullptr ? row->property("entry").toMap() : QVariantMap{};
+          if (entry.value("username").toString() == name) {
+            listed << entry.value("positionText").toString() + " " + entry.value("bountyText").toString();
+          }
+        }
+      }
+      return listed.size() == 1 && listed[0] != "#-" && !listed[0].startsWith("#- ");
+    }, 10'000);
+    EXPECT_TRUE(once) << name.toStdString() << " is listed as: " << listed.join(" | ").toStdString();
+    const auto& board = program->client().rankedLeaderboard();
+    ASSERT_TRUE(board);
+    const auto own = std::ranges::find(board->selfEntries, keelDeck.leaderId, &protocol::OnlineRankedLeaderboardEntry::leaderId);
+    ASSERT_NE(own, board->selfEntries.end());
+    EXPECT_EQ(own->bounty, rating()->bounty) << "the board and the profile give one bounty";
+    if (!listed.isEmpty()) {
+      EXPECT_TRUE(listed[0].startsWith("#" + QString::number(own->position) + " ")) << listed[0].toStdString();
+    }
+  }
+  QTest::qWait(800);
+  EXPECT_TRUE(test::saveScreenshot(second.grab(), "online_ranked_lobby_after_series.png"));
   EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
   EXPECT_TRUE(rook.errors.isEmpty()) << rook.errors.join("\n").toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -41,8 +42,14 @@ TEST_F(OnlineMatchRestartEndToEnd, AProgramKilledMidMatchIsBackInTheSameMatchWhe
   rook->kill();
   const auto profile = rook->profile();
   rook.reset();
-  const QString away = "Your opponent lost the connection. Waiting for them to come back.";
-  EXPECT_TRUE(test::waitUntil([&] { return test::dockStatusTexts(ada).contains(away); }, 5'000))
+  // The notice says until when the seat waits.
+  const auto toldAway = [&] {
+    const auto texts = test::dockStatusTexts(ada);
+    return std::ranges::any_of(texts, [](const QString& text) {
+      return text.startsWith("Your opponent lost the connection. If they are not back by ");
+    });
+  };
+  EXPECT_TRUE(test::waitUntil(toldAway, 5'000))
       << "Ada is told that Rook is away; her dock says: " << test::dockStatusTexts(ada).join(" | ").toStdString();
   EXPECT_TRUE(ada.shows("game-scene-table")) << "the opponent's loss of connection keeps Ada in the match";
   QTest::qWait(300);
@@ -56,7 +63,7 @@ TEST_F(OnlineMatchRestartEndToEnd, AProgramKilledMidMatchIsBackInTheSameMatchWhe
   EXPECT_EQ(test::shownTurn(*rook), turn);
   EXPECT_EQ(rook->client().snapshot()->serverActionSequence, sequence);
   EXPECT_EQ(handOf(*rook), hand);
-  EXPECT_TRUE(test::waitUntil([&] { return !test::dockStatusTexts(ada).contains(away); }, 5'000))
+  EXPECT_TRUE(test::waitUntil([&] { return !toldAway(); }, 5'000))
       << "Rook is back at the table";
   // The room chat is there as soon as the match is: its history, its field, and the lines
   // that come in, before Rook does anything.

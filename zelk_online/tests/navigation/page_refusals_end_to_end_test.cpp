@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "navigation/app_error_notifications.h"
 #include "support/screenshots.h"
 #include "support/standin_match_steps.h"
 #include "support/standin_programs.h"
@@ -62,7 +63,9 @@ class PageRefusalsEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     server.start({QStringLiteral("--admin-accounts"), QStringLiteral("ada@example.test")});
+    AppErrorNotifications::instance().setSinkForTesting([this](const QString& line) { notified.append(line); });
   }
+  void TearDown() override { AppErrorNotifications::instance().setSinkForTesting(nullptr); }
 
   // Ada and Rook become friends, and both programs show their lobby.
   static void befriend(StandinProgram& ada, StandinProgram& rook) {
@@ -95,6 +98,8 @@ class PageRefusalsEndToEnd : public ::testing::Test {
 
   test::StandinServer server;
   QtEventLoopScheduler scheduler;
+  // What reached the notifier of failures no page asked for.
+  QStringList notified;
 };
 
 // Every request a page sends and the server or the page's own check refuses: the page
@@ -176,6 +181,8 @@ TEST_F(PageRefusalsEndToEnd, EachPageShowsTheRefusalOfItsOwnRequestWhereThePlaye
     static_cast<void>(test::saveScreenshot(row.program->grab(), QStringLiteral("page_refusal_%1.png").arg(++shot)));
     EXPECT_TRUE(said) << row.shownItem.toStdString() << " says \""
                       << shownText(*row.program, row.shownItem).toStdString() << "\"";
+    // The page said it: the notifier of what no page asked for has nothing of it.
+    EXPECT_FALSE(notified.join(QLatin1Char('\n')).contains(row.text)) << notified.join("\n").toStdString();
   }
   ASSERT_TRUE(test::waitUntil([&] { return nel.social().incomingRequests.size() == 1 || [&] {
     test::settledOnStandin(nel.listSocial());

@@ -85,6 +85,11 @@ TEST_F(OnlineRequests, AnErrorAnswerAlsoBecomesTheErrorMessage) {
   channel.receive(reply("error", "client-request-1", {{"code", "nope"}, {"message", "Not allowed."}}));
   EXPECT_EQ(client->errorMessage(), QStringLiteral("Not allowed."));
   EXPECT_EQ(failureText<OnlineRequestException>(answer), "Not allowed.");
+  EXPECT_EQ(client->lastRequestRefusal(), QStringLiteral("Not allowed."));
+  // One that answers nothing sent is nobody's refusal.
+  channel.receive(reply("error", "client-request-9", {{"code", "nope"}, {"message", "Server closing."}}));
+  EXPECT_EQ(client->errorMessage(), QStringLiteral("Server closing."));
+  EXPECT_EQ(client->lastRequestRefusal(), std::nullopt);
 }
 
 TEST_F(OnlineRequests, TimesOutAfterTenSecondsAndIgnoresALateAnswer) {

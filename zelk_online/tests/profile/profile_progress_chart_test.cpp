@@ -1,5 +1,7 @@
 #include "profile/profile_progress_chart.h"
 
+#include "support/french_catalogue.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -34,6 +36,16 @@ TEST(ProfileProgressChartTest, AFlatLineSitsInTheMiddleWithGridLabelsTwentyFiveE
   EXPECT_DOUBLE_EQ(offsets[1].x(), 252);
   EXPECT_DOUBLE_EQ(offsets[2].x(), 452);
   EXPECT_DOUBLE_EQ(offsets[1].y(), 162);
+}
+
+// The axis writes its values as the cards above the chart do: grouped as the language shown
+// groups numbers.
+TEST(ProfileProgressChartTest, TheGridLabelsAreGroupedAsTheLanguageShownWritesNumbers) {
+  const auto points = bounties({127'340'000, 127'340'000});
+  EXPECT_EQ(profileProgressGridLabels(points)[2], QStringLiteral("127,340,000"));
+  test::FrenchCatalogue french("{}");
+  EXPECT_EQ(profileProgressGridLabels(points)[2], QStringLiteral("127\u00A0340\u00A0000"));
+  EXPECT_EQ(profileProgressGridLabels(bounties({1000, 1000}))[0], QStringLiteral("975"));
 }
 
 TEST(ProfileProgressChartTest, ThePaddingIsTwelvePercentOfAWideRange) {

@@ -90,3 +90,31 @@ TEST(LobbySidePanelsTest, OnlyTheGlobalBoardOfThePanelsFormatGivesRowsAndOwnPosi
 
 }  // namespace lobby_side_panels_test
 }  // namespace zelk::online::rank
+
+namespace zelk::online::rank {
+namespace lobby_side_panels_test {
+
+// The player's row with a leader that a shown board row lists is not listed again below it;
+// a row the board does not show, or a leader the board does not list, still is. A panel too
+// small to show the player's board row keeps the own row.
+TEST(LobbySidePanelsTest, AnOwnRowThatAShownBoardRowListsIsNotListedTwice) {
+  test::FakeRankedClient client;
+  client.profile.ratings = {{.format = OnlineRankedFormat::standard, .leaderId = "TW02-901", .bounty = 5, .games = 3}};
+  LobbySidePanelsModel panels;
+  panels.setRankedClientForTesting(&client);
+  client.board = test::rankBoard(OnlineRankedFormat::standard, true, std::nullopt, 6, 1);
+  ASSERT_EQ(panels.ownRows().size(), 1);
+
+  // 700 wide: one unit a pixel. Room for every board row, the player's at #2 among them.
+  const auto tall = panels.leaderboardFit(700, 60 + 49 + 8 * 95.3);
+  EXPECT_EQ(tall.value("shown").toInt(), 6);
+  EXPECT_TRUE(tall.value("ownRows").toList().isEmpty());
+  // Room for the header, one board row and one own row: the player's board row is not shown.
+  const auto small = panels.leaderboardFit(700, 60 + 49 + 94.3 + 95.3 + 1);
+  EXPECT_EQ(small.value("shown").toInt(), 1);
+  ASSERT_EQ(small.value("ownRows").toList().size(), 1);
+  EXPECT_EQ(small.value("ownRows").toList()[0].toMap().value("positionText").toString(), "#2");
+}
+
+}  // namespace lobby_side_panels_test
+}  // namespace zelk::online::rank

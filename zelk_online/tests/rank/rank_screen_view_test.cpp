@@ -217,7 +217,8 @@ TEST_F(RankScreenView, ByLeaderAsksForALeaderAndEnterChoosesTheFirstOption) {
 TEST_F(RankScreenView, TheLobbyPreviewsShowTheBoardTheOwnRowsAndTheRecord) {
   client.profile.ratings = {{.format = OnlineRankedFormat::standard, .leaderId = "TW02-901", .bounty = 98'000'000,
                              .games = 3, .wins = 2, .losses = 1}};
-  client.board = test::rankBoard(OnlineRankedFormat::standard, true, std::nullopt, 12, 6);
+  // The player is 12th: below the rows that fit, so the own row stands under them.
+  client.board = test::rankBoard(OnlineRankedFormat::standard, true, std::nullopt, 12, 11);
   LobbySidePanelsModel panels;
   panels.setRankedClientForTesting(&client);
   test::QuickScene scene(R"(
@@ -250,6 +251,7 @@ Rectangle {
   EXPECT_NEAR(scene.find("battle-rank-preview")->height(), fit.panelHeight, 1e-6);
   EXPECT_NE(scene.findShown("battle-leaderboard-row-9"), nullptr);
   EXPECT_EQ(scene.findShown("battle-leaderboard-row-10"), nullptr);
+  EXPECT_NE(scene.findShown("battle-leaderboard-own-0"), nullptr);
   EXPECT_EQ(shownText(scene, "battle-profile-metric-Win rate"), "-");
   test::clickShownOnceSettled(scene, "battle-leaderboard-row-3");
   EXPECT_EQ(scene.property("opened").toString(), "p4");

@@ -32,6 +32,7 @@
 #include "safety/app_safety_service.h"
 #include "settings/settings_preferences_store.h"
 #include "support/fake_safety_platform.h"
+#include "support/fake_update_coordinator_parts.h"
 #include "support/memory_preferences_store.h"
 #include "support/qml_harness.h"
 #include "support/settled_click.h"
@@ -123,6 +124,29 @@ class StandinProgram {
     void start() override {}
   };
 
+  // A newer release found at the start that this platform's program cannot install by
+  // itself: the update banner offers its full download for as long as the program runs.
+  class NewerReleaseOffered final : public online::AppUpdateCoordinator {
+   public:
+    void start() override {
+      coordinator_.start();
+      backend_.answer(FakeUpdateBackend::release(QStringLiteral("1.1.0"), true));
+    }
+    QObject* observable() override { return &coordinator_; }
+
+   private:
+    FakeUpdateCoordinatorClient client_;
+    FakeUpdateBackend backend_;
+    online::UpdateCoordinator coordinator_{&client_, true, backend_.service(), [this] {
+                                             auto options = backend_.options(online::QtEventLoopScheduler::instance());
+                                             options.installerHandOver = false;
+                                             return options;
+                                           }()};
+  };
+
+  // What the program's updater finds: nothing, or a newer release it offers in its banner.
+  enum class Updates { none, newerReleaseOffered };
+
   // Signs `username` up on the stand-in with the program's own client, saves `decks`
   // to the account, and opens the program's window past the first-launch notice.
   StandinProgram(const StandinServer& server, const std::string& username,
@@ -137,10 +161,15 @@ class StandinProgram {
   // The program on a profile of the caller's, its player signed up as above unless
   // `username` is empty.
   StandinProgram(const StandinServer& server, std::shared_ptr<StandinProfile> profile, const std::string& username,
-                 const std::vector<protocol::OnlineSavedDeck>& decks)
-      : profile_(std::move(profile)) {
+                 const std::vector<protocol::OnlineSavedDeck>& decks, Updates updates = Updates::none)
+      : profile_(std::move(profile)), updates_(updates) {
     open(server, username, decks);
   }
+
+  // A fresh profile, as the first constructor, whose updater finds `updates`.
+  StandinProgram(const StandinServer& server, const std::string& username,
+                 const std::vector<protocol::OnlineSavedDeck>& decks, Updates updates)
+      : StandinProgram(server, std::make_shared<StandinProfile>(), username, decks, updates) {}
 
   ~StandinProgram() = default;
   StandinProgram(const StandinProgram&) = delete;
@@ -196,8 +225,11 @@ class StandinProgram {
     // A match screen watches the memory of the whole process, and here several programs share
     // this one: what they hold together is no one program's, so no screen is closed for it.
     online::AppSafetyService::instance().setMemorySampler([] { return online::AppMemorySample{}; });
-    // The stand-in offers an update to every build; these programs never look for one.
-    services.updateCoordinator = [](online::AppOnlineClient&, online::ProgramExit&) {
+    // The stand-in offers an update to every build; these programs never look for one, or
+    // find the one the test gives.
+    services.updateCoordinator = [this](online::AppOnlineClient&,
+                                        online::ProgramExit&) -> std::unique_ptr<online::AppUpdateCoordinator> {
+      if (updates_ == Updates::newerReleaseOffered) return std::make_unique<NewerReleaseOffered>();
       return std::make_unique<NoUpdates>();
     };
     services.reportError = [this](const QString& context, const QString& error) {
@@ -312,6 +344,7 @@ class StandinProgram {
 
   DeckStoreLease deckStore_;
   std::shared_ptr<StandinProfile> profile_;
+  Updates updates_ = Updates::none;
   std::vector<online::OnlineFrame> receivedFrames_;
   std::shared_ptr<bool> cut_ = std::make_shared<bool>(false);
   QPointer<RecordingChannel> channel_;

@@ -450,6 +450,11 @@ CardPicturePublication::CardPicturePublication(boost::json::array cards, QString
   }
 }
 
+CardPicturePublication::~CardPicturePublication() {
+  stopping_.store(true, std::memory_order_relaxed);
+  if (preparing_.valid()) preparing_.wait();
+}
+
 QString CardPicturePublication::filePath(const Picture& picture) const {
   return cacheFolder_ + QLatin1Char('/') + picture.sizeName + QLatin1Char('/') + picture.setCode + QLatin1Char('/') +
          picture.id + QStringLiteral(".jpg");
@@ -569,9 +574,11 @@ void CardPicturePublication::paintAll(std::size_t workers) {
     }
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> painted{0};
+    std::atomic<std::size_t> done{0};
     const auto work = [&] {
-      for (auto index = next++; index < pending.size(); index = next++) {
+      for (auto index = next++; index < pending.size() && !stopping_.load(std::memory_order_relaxed); index = next++) {
         if (paint(*pending[index])) ++painted;
+        ++done;
       }
     };
     std::vector<std::thread> threads;
@@ -579,6 +586,8 @@ void CardPicturePublication::paintAll(std::size_t workers) {
     work();
     for (auto& thread : threads) thread.join();
     paintedCount_ += painted.load();
+    // Stopped part-way: what was painted is kept, but no digests that would vouch for the rest.
+    if (done.load() < pending.size()) return;
     if (painted > 0) {
       qInfo().noquote() << "zelk_server: painted" << painted.load() << "card pictures in" << clock.elapsed() << "ms";
     }

@@ -33,6 +33,11 @@ class CardPicturePublication {
   // cards: the catalogue's cards in their JSON form (id, name, color, cost, power, ...).
   // cacheRoot: the folder for painted pictures; empty keeps them in memory only.
   explicit CardPicturePublication(boost::json::array cards, QString cacheRoot = {});
+  // A painting still going on stops after the pictures in hand, so a stand-in asked to stop
+  // during its first painting stops at once; the next start paints the rest.
+  ~CardPicturePublication();
+  CardPicturePublication(const CardPicturePublication&) = delete;
+  CardPicturePublication& operator=(const CardPicturePublication&) = delete;
 
   // Starts painting every picture (or reading their cached digests) on a thread of its
   // own, so the manifests are ready by the time a client asks for them; a request
@@ -90,6 +95,7 @@ class CardPicturePublication {
   std::atomic<std::size_t> paintedCount_{0};
   // Set by whichever thread finished painting, with what it painted published by the same store.
   std::atomic<bool> allPainted_{false};
+  std::atomic<bool> stopping_{false};
   std::future<void> preparing_;
 };
 

@@ -31,6 +31,22 @@ namespace {
 using protocol::OnlineEnvelope;
 namespace reading = protocol::detail;
 
+// The player's replay among those a match's end stored, once they are stored; none when
+// the match kept none for them.
+const protocol::OnlineLiveReplayCompletion* storedReplayOf(
+    const std::optional<std::shared_future<std::map<std::string, protocol::OnlineLiveReplayCompletion>>>& stored,
+    const std::string& playerId) {
+  if (!stored) return nullptr;
+  try {
+    const auto& replays = stored->get();
+    const auto replay = replays.find(playerId);
+    return replay != replays.end() ? &replay->second : nullptr;
+  } catch (const std::future_error&) {
+    // The storage thread ended before it stored them.
+    return nullptr;
+  }
+}
+
 // Forced steps after one action; a rules loop that never settles is cut off.
 constexpr int forcedStepLimit = 1'000;
 
@@ -299,6 +315,10 @@ protocol::OnlineRoomView RoomService::viewFor(const Room& room, const std::strin
     player.deckCount = deck.deckCount;
     player.donDeckCount = 10;
     player.connected = connectedPlayer(seat->accountId);
+    // The one who stayed is told when the wait ends; with both away the match waits for either.
+    if (const auto away = room.awaySince.find(seat->accountId); away != room.awaySince.end() && room.awaySince.size() == 1) {
+      player.awayUntilUtc = away->second + std::chrono::milliseconds(awayForfeitMilliseconds);
+    }
     player.host = seat == &room.host;
     if (!seat->playmatId.empty()) player.playmatId = seat->playmatId;
     view.players.push_back(std::move(player));
@@ -435,6 +455,7 @@ RoomService::SnapshotSources RoomService::snapshotFor(const Room& room, const st
     sources.replayStatus = match.replayStatuses.at(playerId);
   }
   sources.rankedResult = match.rankedResult;
+  sources.endReason = finishedEndReason(match);
   sources.rankedClock = rankedClockView(room);
   return sources;
 }
@@ -451,8 +472,14 @@ protocol::OnlineMatchSnapshot RoomService::SnapshotSources::snapshot() const {
   snapshot.replayId = replayId;
   snapshot.replayStatus = replayStatus;
   snapshot.rankedResult = rankedResult;
+  snapshot.endReason = endReason;
   snapshot.rankedClock = rankedClock;
   return snapshot;
+}
+
+std::optional<protocol::OnlineRankedEndReason> RoomService::finishedEndReason(const LiveMatch& match) {
+  if (match.state.status != engine::GameStatus::finished) return std::nullopt;
+  return match.endReason;
 }
 
 std::shared_ptr<const ViewerProjection> RoomService::projectionFor(Room& room, const std::string& playerId) {
@@ -475,7 +502,8 @@ bool RoomService::takesDeltas(const Room& room, const std::string& playerId) con
   return wireV2(playerId) && room.match->sentStates.contains(playerId);
 }
 
-void RoomService::sendMatchState(Room& room, const std::string& playerId, std::optional<std::string> requestId) {
+void RoomService::sendMatchState(Room& room, const std::string& playerId, std::optional<std::string> requestId,
+                                 const std::optional<StoredReplays>& stored) {
   auto& match = *room.match;
   if (wireV2(playerId)) {
     auto shown = projectionFor(room, playerId);
@@ -488,13 +516,18 @@ void RoomService::sendMatchState(Room& room, const std::string& playerId, std::o
       rest["replayStatus"] = engine::enumName(match.replayStatuses.at(playerId));
     }
     if (match.rankedResult) rest["rankedResult"] = match.rankedResult->toJson();
+    if (const auto reason = finishedEndReason(match)) rest["endReason"] = engine::enumName(*reason);
     if (const auto clock = rankedClockView(room)) rest["clock"] = clock->toJson();
     match.sentStates[playerId] = shown;
     // The state is projected, digested and written out off the event loop, in its place.
-    sendBuilt(playerId, [shown, rest = std::move(rest), requestId = std::move(requestId)]() mutable {
+    sendBuilt(playerId, [shown, rest = std::move(rest), requestId = std::move(requestId), stored, playerId]() mutable {
       boost::json::object payload{{"state", shown->compact()},
                                   {"stateDigest", protocol::onlineStateDigest(shown->compact())}};
       for (auto& member : rest) payload.emplace(member.key(), std::move(member.value()));
+      if (const auto* replay = storedReplayOf(stored, playerId)) {
+        payload["replayId"] = replay->summary.replayId;
+        payload["replayStatus"] = engine::enumName(protocol::OnlineReplayStatus::preparing);
+      }
       return roomEnvelope("matchBootstrap", std::move(payload), std::move(requestId));
     });
     return;
@@ -641,13 +674,14 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
                            .viewerActions = shownActions,
                            .handsAfter = handsOf(match.state)});
   const bool finished = match.state.status == engine::GameStatus::finished;
+  std::optional<StoredReplays> stored;
   // A training match is practice, not a result: it leaves no replay in the players'
   // match histories and no won or lost match in their conversation.
   const bool training = room.matchMode == protocol::OnlineMatchMode::training;
   if (finished) {
     // The ranked result first: the replays' summaries carry the bounties it moved.
     if (room.rankedFormat) finishRankedGame(room, playerId, action);
-    if (!training) keepReplays(room);
+    if (!training) stored = keepReplays(room, after);
     if (battleChanged) {
       for (const auto& id : seatedPlayerIds(room)) battleChanged(id);
     }
@@ -672,15 +706,8 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
                                {"recipient", self ? "self" : "opponent"},
                                {"viewerPlayerId", recipient},
                                {"roomId", room.roomId}};
-      // The match's whole record is written out off the event loop, in its place.
-      std::shared_ptr<const protocol::OnlineLiveReplayCompletion> completion;
-      if (const auto replay = match.replays.find(recipient); replay != match.replays.end()) {
-        rest["replayId"] = replay->second.summary.replayId;
-        rest["replayStatus"] = engine::enumName(match.replayStatuses.at(recipient));
-        rest["liveReplayCompletion"] = nullptr;
-        completion = std::make_shared<const protocol::OnlineLiveReplayCompletion>(replay->second);
-      }
       if (match.rankedResult) rest["rankedResult"] = match.rankedResult->toJson();
+      if (const auto reason = finishedEndReason(match)) rest["endReason"] = engine::enumName(*reason);
       if (const auto clock = rankedClockView(room)) rest["clock"] = clock->toJson();
       auto held = std::exchange(heldState->second, next);
       // The events may name cards the other player has not seen: only the actor gets them.
@@ -689,7 +716,7 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
       // action as the player may see it are made off the event loop too.
       sendBuilt(recipient, [matchId = match.matchId, base, sequence = match.sequence, held = std::move(held),
                             next = std::move(next), shown = shownActions.at(recipient), ownEvents = std::move(ownEvents),
-                            rest = std::move(rest), completion, actionId = self ? actionId : std::nullopt]() mutable {
+                            rest = std::move(rest), stored, recipient, actionId = self ? actionId : std::nullopt]() mutable {
         boost::json::array eventJson;
         for (const auto& event : ownEvents) eventJson.push_back(protocol::gameEventToJson(event));
         boost::json::object payload{{"matchId", matchId},
@@ -701,7 +728,12 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
                                     {"action", protocol::gameActionToJson(shown->action())},
                                     {"events", std::move(eventJson)}};
         for (auto& member : rest) payload.emplace(member.key(), std::move(member.value()));
-        if (completion) payload["liveReplayCompletion"] = completion->toJson();
+        // The match's whole record, once its replay is stored, written out in its place.
+        if (const auto* replay = storedReplayOf(stored, recipient)) {
+          payload["replayId"] = replay->summary.replayId;
+          payload["replayStatus"] = engine::enumName(protocol::OnlineReplayStatus::preparing);
+          payload["liveReplayCompletion"] = replay->toJson();
+        }
         auto delta = roomEnvelope("matchDelta", std::move(payload));
         delta.actionId = std::move(actionId);
         return delta;
@@ -712,22 +744,22 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
       if (self) {
         send(recipient, roomEnvelope("actionAccepted", ackOf(actionId, actionType, playerId, match.sequence).toJson()));
       }
-      sendMatchState(room, recipient);
+      sendMatchState(room, recipient, std::nullopt, stored);
       continue;
     }
     // A whole snapshot, the player's view and legal actions, is made off the event loop
     // too, with the action as they may see it and the match's record at its end.
     auto ack = ackOf(self ? actionId : std::nullopt, actionType, playerId, match.sequence);
     if (self) ack.events = events;
-    std::shared_ptr<const protocol::OnlineLiveReplayCompletion> completion;
-    if (const auto replay = match.replays.find(recipient); replay != match.replays.end()) {
-      completion = std::make_shared<const protocol::OnlineLiveReplayCompletion>(replay->second);
-    }
     sendBuilt(recipient, [ack = std::move(ack), shown = shownActions.at(recipient), sources = snapshotFor(room, recipient, after),
-                          completion, type = std::string(self ? "actionAccepted" : "opponentAction")]() mutable {
+                          stored, recipient, type = std::string(self ? "actionAccepted" : "opponentAction")]() mutable {
       ack.action = shown->action();
+      if (const auto* replay = storedReplayOf(stored, recipient)) {
+        sources.replayId = replay->summary.replayId;
+        sources.replayStatus = protocol::OnlineReplayStatus::preparing;
+        ack.liveReplayCompletion = *replay;
+      }
       ack.snapshot = sources.snapshot();
-      if (completion) ack.liveReplayCompletion = *completion;
       return roomEnvelope(type, ack.toJson());
     });
   }
@@ -747,50 +779,82 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
   }
   // The projections of the state before the action that no message holds go with the job.
   batch.letGo(std::make_shared<const decltype(shownBefore)>(std::move(shownBefore)));
-  // The players' messages go first, in their job: the spectators' never hold them back.
-  batch.start();
+  // The players' messages go first, in their job: the spectators' never hold them back. At
+  // the match's end they are made on the storage thread once it has stored the replays
+  // they name, and written out after.
+  if (stored) {
+    batch.start([replays = replays_](std::function<void()> work, std::function<void()> then) {
+      replays->runOnStorageThread(std::move(work), std::move(then));
+    });
+  } else {
+    batch.start();
+  }
   sendSpectatorSnapshots(room, after);
 }
 
 // Each player keeps the finished match's replay from their own side. The last action
-// already brings what the client needs to show it, so it names a replay only once that
-// replay is stored: one the storage refused (a full disk) is not announced at all.
-// Checking that it rebuilds is slow, so it is done on a worker and each player told once
-// the replay is kept. A replay the engine cannot rebuild is not kept, and the match ends
-// all the same.
-void RoomService::keepReplays(Room& room) {
-  if (replays_ == nullptr || !room.guest) return;
+// brings what the client needs to show it, and names a replay only once that replay is
+// stored: one the storage refused (a full disk) is not announced at all. The replays are
+// encoded and stored on the replays' storage thread, and the last messages made there
+// after them, so that a match's end holds up nobody. Checking that a replay rebuilds is
+// slower still, so it is done on a worker and each player told once the replay is kept. A
+// replay the engine cannot rebuild is not kept, and the match ends all the same.
+std::optional<RoomService::StoredReplays> RoomService::keepReplays(Room& room,
+                                                                  std::shared_ptr<const engine::GameState> finalState) {
+  if (replays_ == nullptr || !room.guest) return std::nullopt;
   auto& match = *room.match;
-  const RecordedMatchSide host{room.host.accountId, room.host.displayName};
-  const RecordedMatchSide guest{room.guest->accountId, room.guest->displayName};
-  for (const auto& [self, opponent] : {std::pair{host, guest}, std::pair{guest, host}}) {
-    try {
-      auto replay = finishedMatchReplay(match.initialState, match.state, match.actions, self, opponent);
-      if (match.rankedResult) withRankedResult(replay.summary, *match.rankedResult);
-      const auto summary = replay.summary;
-      const bool announced = self.playerId == host.playerId;
-      const auto notWritten = replays_->keepReplay(
-          self.playerId, std::move(replay),
-          [this, alive = std::weak_ptr<const void>(alive_), roomId = room.roomId, matchId = match.matchId,
-           ownerId = self.playerId, opponentId = opponent.playerId, summary, announced](const std::optional<std::string>& error) {
-            if (alive.expired()) return;
-            replayKept(roomId, matchId, ownerId, summary, error);
-            if (!error && announced && matchReplayKept) {
-              try {
-                matchReplayKept(ownerId, opponentId, summary);
-              } catch (const std::exception& failure) {
-                qWarning("The replay %s was not posted: %s", summary.replayId.c_str(), failure.what());
-              }
-            }
-          });
-      if (notWritten) throw std::runtime_error(*notWritten);
-      match.replays.insert_or_assign(self.playerId, liveReplayCompletion(summary, match.initialState, match.actions));
-      match.replayStatuses[self.playerId] = protocol::OnlineReplayStatus::preparing;
-    } catch (const std::exception& error) {
-      qWarning("The replay of match %s for %s was not kept: %s", match.matchId.c_str(), self.playerId.c_str(),
-               error.what());
-    }
-  }
+  using Completions = std::map<std::string, protocol::OnlineLiveReplayCompletion>;
+  auto storing = std::make_shared<std::promise<Completions>>();
+  auto stored = storing->get_future().share();
+  auto kept = std::make_shared<Completions>();
+  const auto alive = std::weak_ptr<const void>(alive_);
+  replays_->runOnStorageThread(
+      [this, replays = replays_, alive, storing, kept, finalState = std::move(finalState), initialState = match.initialState,
+       actions = match.actions, rankedResult = match.rankedResult, roomId = room.roomId, matchId = match.matchId,
+       host = RecordedMatchSide{room.host.accountId, room.host.displayName},
+       guest = RecordedMatchSide{room.guest->accountId, room.guest->displayName}] {
+        for (const auto& [self, opponent] : {std::pair{host, guest}, std::pair{guest, host}}) {
+          try {
+            auto replay = finishedMatchReplay(initialState, *finalState, actions, self, opponent);
+            if (rankedResult) withRankedResult(replay.summary, *rankedResult);
+            const auto summary = replay.summary;
+            const bool announced = self.playerId == host.playerId;
+            // `this` is touched only on the loop, once `alive` says it is still there.
+            const auto notWritten = replays->keepReplay(
+                self.playerId, std::move(replay),
+                [this, alive, roomId, matchId, ownerId = self.playerId, opponentId = opponent.playerId, summary,
+                 announced](const std::optional<std::string>& error) {
+                  if (alive.expired()) return;
+                  replayKept(roomId, matchId, ownerId, summary, error);
+                  if (!error && announced && matchReplayKept) {
+                    try {
+                      matchReplayKept(ownerId, opponentId, summary);
+                    } catch (const std::exception& failure) {
+                      qWarning("The replay %s was not posted: %s", summary.replayId.c_str(), failure.what());
+                    }
+                  }
+                });
+            if (notWritten) throw std::runtime_error(*notWritten);
+            kept->insert_or_assign(self.playerId, liveReplayCompletion(summary, initialState, actions));
+          } catch (const std::exception& error) {
+            qWarning("The replay of match %s for %s was not kept: %s", matchId.c_str(), self.playerId.c_str(),
+                     error.what());
+          }
+        }
+        storing->set_value(*kept);
+      },
+      [this, alive, kept, roomId = room.roomId, matchId = match.matchId] {
+        if (alive.expired()) return;
+        const auto room = rooms_.find(roomId);
+        if (room == rooms_.end() || !room->second.match || room->second.match->matchId != matchId) return;
+        auto& match = *room->second.match;
+        for (auto& [playerId, completion] : *kept) {
+          match.replays.insert_or_assign(playerId, std::move(completion));
+          // The check may have told already how it went.
+          match.replayStatuses.try_emplace(playerId, protocol::OnlineReplayStatus::preparing);
+        }
+      });
+  return stored;
 }
 
 void RoomService::replayKept(const std::string& roomId, const std::string& matchId, const std::string& ownerId,
@@ -802,8 +866,17 @@ void RoomService::replayKept(const std::string& roomId, const std::string& match
                                                         : protocol::OnlineReplayStatus::ready;
   }
   send(ownerId, roomEnvelope(error ? "replayFailed" : "replayReady", {{"replayId", summary.replayId}}));
-  // The player's match history lists the kept replay without asking again.
-  if (!error && replays_ != nullptr) send(ownerId, roomEnvelope("replayList", {{"replays", replays_->replaySummaries(ownerId)}}));
+  // The player's match history lists the kept replay without asking again; every replay
+  // is read for the list, on the storage thread.
+  if (!error && replays_ != nullptr) {
+    replays_->replaySummariesOffTheLoop(
+        ownerId, [this, alive = std::weak_ptr<const void>(alive_), ownerId](boost::json::array listed) {
+          if (alive.expired()) return;
+          sendBuilt(ownerId, [listed = std::move(listed)]() mutable {
+            return roomEnvelope("replayList", {{"replays", std::move(listed)}});
+          });
+        });
+  }
 }
 
 // --- Chat ---------------------------------------------------------------------------------------

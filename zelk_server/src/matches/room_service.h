@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -195,7 +196,8 @@ class RoomService {
       std::optional<protocol::OnlineRankedSetupPhase> setupPhase;
     };
     std::optional<Clock> clock;
-    // Why the match ended, when the moves alone do not say (a clock that ran out).
+    // Why the match ended, when the moves alone do not say (a clock that ran out, a player
+    // who stayed away).
     std::optional<protocol::OnlineRankedEndReason> endReason;
   };
   // A friend watching one player's side of the match.
@@ -274,9 +276,12 @@ class RoomService {
     std::optional<std::string> replayId;
     std::optional<protocol::OnlineReplayStatus> replayStatus;
     std::optional<protocol::OnlineRankedGameResult> rankedResult;
+    std::optional<protocol::OnlineRankedEndReason> endReason;
     std::optional<protocol::OnlineRankedClockView> rankedClock;
     [[nodiscard]] protocol::OnlineMatchSnapshot snapshot() const;
   };
+  // Why the match ended, once it has and when its moves alone do not say.
+  [[nodiscard]] static std::optional<protocol::OnlineRankedEndReason> finishedEndReason(const LiveMatch& match);
   // `state` is the match's state as it is now, when the caller holds it shared already.
   [[nodiscard]] SnapshotSources snapshotFor(const Room& room, const std::string& playerId,
                                             std::shared_ptr<const engine::GameState> state = nullptr) const;
@@ -285,14 +290,21 @@ class RoomService {
   [[nodiscard]] bool wireV2(const std::string& playerId) const;
   // Whether the player is told of the match's actions in deltas from the state they hold.
   [[nodiscard]] bool takesDeltas(const Room& room, const std::string& playerId) const;
-  void sendMatchState(Room& room, const std::string& playerId, std::optional<std::string> requestId = std::nullopt);
+  // A finished match's replays as the storage thread has stored them, by player: what the
+  // match's last messages name, made once they are stored and not before. A message built
+  // on the event loop itself waits here for the storage.
+  using StoredReplays = std::shared_future<std::map<std::string, protocol::OnlineLiveReplayCompletion>>;
+  // `stored`: the replays of the match that has just ended, which the message names.
+  void sendMatchState(Room& room, const std::string& playerId, std::optional<std::string> requestId = std::nullopt,
+                      const std::optional<StoredReplays>& stored = std::nullopt);
   void submitAction(Session& session, const protocol::OnlineEnvelope& envelope);
   void playAction(const std::string& playerId, std::uint64_t connection, const protocol::OnlineEnvelope& envelope);
   void commitAction(Room& room, const std::string& playerId, const engine::GameAction& action,
                     engine::GameResult result, const std::optional<std::string>& actionId);
   void rejectAction(const std::string& playerId, const protocol::OnlineEnvelope& envelope, const LiveMatch& match,
                     const engine::GameError& error, std::string actionType);
-  void keepReplays(Room& room);
+  // Hands the finished match's replays to the storage thread; none without a replay service.
+  [[nodiscard]] std::optional<StoredReplays> keepReplays(Room& room, std::shared_ptr<const engine::GameState> finalState);
   void replayKept(const std::string& roomId, const std::string& matchId, const std::string& ownerId,
                   const protocol::OnlineReplaySummary& summary, const std::optional<std::string>& error);
   void sendChat(Session& session, const protocol::OnlineEnvelope& request);
@@ -344,6 +356,7 @@ class RoomService {
     bool handVisible = false;
     std::int64_t sequence = 0;
     std::optional<protocol::OnlineRankedGameResult> rankedResult;
+    std::optional<protocol::OnlineRankedEndReason> endReason;
     std::optional<protocol::OnlineRankedClockView> rankedClock;
     [[nodiscard]] protocol::OnlineMatchSnapshot snapshot() const;
   };

@@ -29,6 +29,7 @@ RoomService::SpectatorSnapshotSources RoomService::spectatorSnapshotFor(
           .handVisible = spectator.handVisible,
           .sequence = match.sequence,
           .rankedResult = match.rankedResult,
+          .endReason = finishedEndReason(match),
           .rankedClock = rankedClockView(room)};
 }
 
@@ -43,6 +44,7 @@ protocol::OnlineMatchSnapshot RoomService::SpectatorSnapshotSources::snapshot() 
   snapshot.serverActionSequence = sequence;
   snapshot.publicState = engine::PublicGameStateView{.viewerPlayerId = watchedPlayerId, .state = outside};
   snapshot.rankedResult = rankedResult;
+  snapshot.endReason = endReason;
   snapshot.rankedClock = rankedClock;
   return snapshot;
 }

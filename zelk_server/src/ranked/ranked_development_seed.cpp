@@ -25,6 +25,9 @@ constexpr std::array<SeedPlayer, 18> seedPlayers{{
 // the boards, so that its pinned row has rows above and below it.
 constexpr int ownAccountVariant = 9;
 
+// Where each seeded walk of bounties starts: 1,000 on the older rating scale.
+constexpr std::int64_t walkStart = 100'000'000;
+
 // A small fixed generator, so that every run seeds the same histories.
 std::uint32_t nextSeedValue(std::uint32_t& state) {
   state = state * 1'103'515'245u + 12'345u;
@@ -68,7 +71,7 @@ void RankedDevelopmentSeed::seedRatings(const std::string& accountId, int varian
     if (k == 1 && leaderIds_.size() < 2) continue;
     const std::int64_t games = 4 + (variant * 7 + k * 3) % 17;
     std::uint32_t state = static_cast<std::uint32_t>(variant * 31 + k * 7 + 1);
-    std::int64_t bounty = RankedRatingService::startingBounty;
+    std::int64_t bounty = seed_detail::walkStart;
     const std::int64_t drift = (18 - variant) * 250'000 - 1'000'000;
     std::vector<protocol::OnlineRankedProgressPoint> points;
     std::int64_t wins = 0;

@@ -45,8 +45,9 @@ class RankedRatingService {
 
   // The most entries one board lists.
   static constexpr std::size_t leaderboardSize = 100;
-  // A first game starts from 1,000 on the older rating scale.
-  static constexpr std::int64_t startingBounty = 100'000'000;
+  // A leader not played yet has no bounty, and every view of it says 0: its first game
+  // starts from there. A bounty never goes below 0.
+  static constexpr std::int64_t startingBounty = 0;
   // The most one game moves a rating, on the older scale.
   static constexpr double gameWeight = 32.0;
 

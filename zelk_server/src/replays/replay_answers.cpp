@@ -47,14 +47,17 @@ void ReplayAnswers::answer(Session& session, const protocol::OnlineEnvelope& req
   if (others.size() > 1) return;
   workers_->start([this, key, make = std::move(make)] {
     Payload payload;
-    std::string error;
+    std::optional<RequestRefused> refusal;
     try {
       payload = std::make_shared<const boost::json::object>(make());
+    } catch (const RequestRefused& refused) {
+      refusal = refused;
     } catch (const std::exception& failure) {
-      error = failure.what();
+      qWarning("zelk_server: a replay answer could not be made: %s", failure.what());
+      refusal = RequestRefused("replay_unreadable", "This replay could not be read.");
     }
     QMetaObject::invokeMethod(
-        answers_.get(), [this, key, payload = std::move(payload), error] { made(key, payload, error); },
+        answers_.get(), [this, key, payload = std::move(payload), refusal] { made(key, payload, refusal); },
         Qt::QueuedConnection);
   });
 }
@@ -66,7 +69,7 @@ bool ReplayAnswers::answerKnown(Session& session, const protocol::OnlineEnvelope
   return true;
 }
 
-void ReplayAnswers::made(const std::string& key, Payload payload, const std::string& error) {
+void ReplayAnswers::made(const std::string& key, Payload payload, const std::optional<RequestRefused>& refusal) {
   const auto waiters = std::move(making_.at(key));
   making_.erase(key);
   if (payload) keep(key, payload);
@@ -76,8 +79,7 @@ void ReplayAnswers::made(const std::string& key, Payload payload, const std::str
     }
     if (waiter.alive.expired()) continue;
     if (!payload) {
-      qWarning("zelk_server: a replay answer could not be made: %s", error.c_str());
-      waiter.session->replyError(waiter.request, "replay_unreadable", "This replay could not be read.", false);
+      waiter.session->replyError(waiter.request, refusal->code, refusal->what(), refusal->retryable);
       continue;
     }
     send(waiter, payload);

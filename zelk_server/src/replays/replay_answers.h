@@ -13,6 +13,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ class ReplayAnswers {
 
   // Answers `request` with a `type` message whose payload `make` returns, made off the
   // loop; `key` names what the payload is made of, and a payload kept under it is sent
-  // instead. Throws RequestRefused when the connection already waits for as many answers
+  // instead. A RequestRefused thrown by `make` is the answer's error. Throws RequestRefused when the connection already waits for as many answers
   // as it may. Called on the event loop; the answer is sent there too.
   void answer(Session& session, const protocol::OnlineEnvelope& request, std::string type, const std::string& key,
               std::function<boost::json::object()> make);
@@ -56,7 +57,7 @@ class ReplayAnswers {
     std::string type;
   };
   using Payload = std::shared_ptr<const boost::json::object>;
-  void made(const std::string& key, Payload payload, const std::string& error);
+  void made(const std::string& key, Payload payload, const std::optional<RequestRefused>& refusal);
   static void send(const Waiter& waiter, const Payload& payload);
   void keep(const std::string& key, Payload payload);
 

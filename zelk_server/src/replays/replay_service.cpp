@@ -13,6 +13,7 @@
 
 #include "game_engine.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,6 +42,28 @@ OnlineCompactReplayData replayFromText(const QString& text) {
   return OnlineCompactReplayData::fromJson(protocol::parseWireJson(text.toStdString()).as_object());
 }
 
+OnlineCompactReplayData replayFromBytes(const QByteArray& text) {
+  return OnlineCompactReplayData::fromJson(
+      protocol::parseWireJson(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))).as_object());
+}
+
+// A replay as a client that expands replays itself is sent it.
+boost::json::object compactReplayAnswer(const OnlineCompactReplayData& replay) {
+  return boost::json::object{{"codec", protocol::compactReplayCodec},
+                             {"data", protocol::encodeCompressedJsonPayload(replay.toJson())}};
+}
+
+// Every frame of the replay rebuilt with the engine, for a client that cannot.
+boost::json::object expandedReplayAnswer(const OnlineCompactReplayData& replay) {
+  auto expanded = replay.expand();
+  const auto carried = protocol::gameStateFromJson(replay.initialState).cardDefinitions;
+  for (auto& frame : expanded.frames) {
+    if (frame.snapshot.publicState) frame.snapshot.publicState->state.cardDefinitions = carried;
+  }
+  return boost::json::object{{"codec", protocol::compressedReplayCodec},
+                             {"data", protocol::encodeCompressedJsonPayload(expanded.toJson())}};
+}
+
 const RequestRefused replayNotFound("replay_not_found", "This replay does not exist.");
 
 // The definitions the replay carries itself. A rebuilt state holds the whole built-in
@@ -55,6 +78,21 @@ boost::json::value carriedDefinitions(const OnlineCompactReplayData& replay) {
 // the key names its match and end too.
 std::string replayAnswerKey(const std::string& replayId, const std::string& matchId, const std::string& finishedAt) {
   return replayId + "\n" + matchId + "\n" + finishedAt;
+}
+
+// Opens one connection to the replays' database. Kept in memory, the database is a named
+// one that the service's connections share: each connection to ":memory:" would have an
+// empty database of its own.
+QSqlDatabase openReplayConnection(const QString& connectionName, const QString& path, const QString& memoryName) {
+  auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+  if (path == QLatin1String(":memory:")) {
+    db.setDatabaseName(QStringLiteral("file:%1?mode=memory&cache=shared").arg(memoryName));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_ENABLE_SHARED_CACHE"));
+  } else {
+    db.setDatabaseName(path);
+  }
+  if (!db.open()) throw std::runtime_error("cannot open the replay database: " + db.lastError().text().toStdString());
+  return db;
 }
 
 void insertReplay(const QSqlDatabase& database, const std::string& accountId, const OnlineCompactReplayData& replay) {
@@ -94,32 +132,123 @@ ReplayService::ReplayService(const QString& databasePath, const AccountService& 
   // One worker checks the finished matches' replays: they never take more than one core.
   workers_->setMaxThreadCount(1);
   static std::atomic<int> counter{0};
-  connectionName_ = QStringLiteral("zelk_replays_%1").arg(++counter);
-  auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
-  db.setDatabaseName(databasePath);
-  if (!db.open()) throw std::runtime_error("cannot open the replay database: " + db.lastError().text().toStdString());
-  QSqlQuery query(database());
+  const int number = ++counter;
+  connectionName_ = QStringLiteral("zelk_replays_%1").arg(number);
+  const auto memoryName = QStringLiteral("zelk_replays_%1_%2").arg(QCoreApplication::applicationPid()).arg(number);
+  auto db = openReplayConnection(connectionName_, databasePath, memoryName);
+  {
+    QSqlQuery query(db);
+    // The loop reads while the storage thread writes: in a file, a reader never waits for
+    // a writer in write-ahead logging; in memory, reading does not lock the tables, and
+    // a replay is read only once the match's end has announced it.
+    query.prepare(databasePath == QLatin1String(":memory:") ? QStringLiteral("PRAGMA read_uncommitted = 1")
+                                                            : QStringLiteral("PRAGMA journal_mode = WAL"));
+    replayServiceRun(query);
+  }
+  QSqlQuery query(db);
   query.prepare(QStringLiteral(
       "CREATE TABLE IF NOT EXISTS replays (replay_id TEXT PRIMARY KEY, account_id TEXT NOT NULL, match_id TEXT NOT NULL, "
       "finished_at TEXT NOT NULL, replay TEXT NOT NULL)"));
   replayServiceRun(query);
+
+  storageConnectionName_ = QLatin1String(storageThreadConnectionPrefix) + QStringLiteral("replays_%1").arg(number);
+  storageThread_ = std::make_unique<QThread>();
+  storageThread_->setObjectName(QStringLiteral("replay storage"));
+  storage_ = std::make_unique<QObject>();
+  storage_->moveToThread(storageThread_.get());
+  storageThread_->start();
+  std::string failure;
+  QMetaObject::invokeMethod(
+      storage_.get(),
+      [&] {
+        try {
+          (void)openReplayConnection(storageConnectionName_, databasePath, memoryName);
+        } catch (const std::exception& error) {
+          failure = error.what();
+        }
+      },
+      Qt::BlockingQueuedConnection);
+  if (!failure.empty()) {
+    stopStorageThread();
+    storage_.reset();
+    throw std::runtime_error(failure);
+  }
 }
 
 ReplayService::~ReplayService() {
+  // The checks still running hand their results to the storage thread, which ends once it
+  // has done all it was given; what that started, or a check gives it later, is dropped.
   workers_->waitForDone();
+  stopStorageThread();
+  workers_->waitForDone();
+  storage_.reset();
   slowAnswers_.reset();
   answers_.reset();
   { database().close(); }
   QSqlDatabase::removeDatabase(connectionName_);
 }
 
-QSqlDatabase ReplayService::database() const { return QSqlDatabase::database(connectionName_, false); }
+void ReplayService::stopStorageThread() {
+  QMetaObject::invokeMethod(
+      storage_.get(),
+      [name = storageConnectionName_] {
+        { QSqlDatabase::database(name, false).close(); }
+        QSqlDatabase::removeDatabase(name);
+        QThread::currentThread()->quit();
+      },
+      Qt::QueuedConnection);
+  storageThread_->wait();
+}
+
+QSqlDatabase ReplayService::database() const {
+  if (QThread::currentThread() == storageThread_.get()) return QSqlDatabase::database(storageConnectionName_, false);
+  return QSqlDatabase::database(connectionName_, false);
+}
+
+void ReplayService::runOnStorageThread(std::function<void()> work, std::function<void()> then) {
+  QMetaObject::invokeMethod(
+      storage_.get(),
+      [this, work = std::move(work), then = std::move(then)]() mutable {
+        // For tests: the storage thread's connection refuses writes as the loop's do.
+        static thread_local bool refusing = false;
+        if (refusing != storageFullForTesting()) {
+          refusing = !refusing;
+          QSqlQuery query(database());
+          (void)query.exec(refusing ? QStringLiteral("PRAGMA query_only = ON") : QStringLiteral("PRAGMA query_only = OFF"));
+        }
+        try {
+          work();
+        } catch (const std::exception& failure) {
+          qWarning("zelk_server: replay storage work failed: %s", failure.what());
+        }
+        work = nullptr;
+        if (then) QMetaObject::invokeMethod(answers_.get(), std::move(then), Qt::QueuedConnection);
+      },
+      Qt::QueuedConnection);
+}
+
+void ReplayService::replaySummariesOffTheLoop(const std::string& accountId,
+                                              std::function<void(boost::json::array)> listed) {
+  auto summaries = std::make_shared<std::optional<boost::json::array>>();
+  runOnStorageThread([this, accountId, summaries] { *summaries = replaySummaries(accountId); },
+                     [summaries, listed = std::move(listed)] {
+                       if (*summaries) listed(std::move(**summaries));
+                     });
+}
+
+std::optional<QByteArray> ReplayService::replayText(const std::string& replayId) const {
+  QSqlQuery query(database());
+  // As a blob, the text comes as it is stored, not converted for Qt's strings.
+  query.prepare(QStringLiteral("SELECT CAST(replay AS BLOB) FROM replays WHERE replay_id = ?"));
+  query.addBindValue(QString::fromStdString(replayId));
+  replayServiceRun(query);
+  if (!query.next()) return std::nullopt;
+  return query.value(0).toByteArray();
+}
 
 std::optional<std::string> ReplayService::keepReplay(
     const std::string& accountId, OnlineCompactReplayData replay,
     std::function<void(const std::optional<std::string>& error)> checked) {
-  // Every write goes through the service's own connection: a database kept in memory is
-  // one per connection, so a worker's connection would see another, empty one.
   try {
     insertReplay(database(), accountId, replay);
   } catch (const std::exception& failure) {
@@ -133,21 +262,22 @@ std::optional<std::string> ReplayService::keepReplay(
     } catch (const std::exception& failure) {
       error = failure.what();
     }
-    QMetaObject::invokeMethod(
-        answers_.get(),
-        [this, replayId = replay.summary.replayId, checked, error] {
-          if (error) {
-            QSqlQuery remove(database());
-            remove.prepare(QStringLiteral("DELETE FROM replays WHERE replay_id = ?"));
-            remove.addBindValue(QString::fromStdString(replayId));
-            if (!remove.exec()) {
-              qWarning("A replay that does not expand, %s, stays stored: %s", replayId.c_str(),
-                       qPrintable(remove.lastError().text()));
-            }
+    if (!error) {
+      QMetaObject::invokeMethod(answers_.get(), [checked, error] { checked(error); }, Qt::QueuedConnection);
+      return;
+    }
+    // Every write after the first goes through the storage thread's connection.
+    runOnStorageThread(
+        [this, replayId = replay.summary.replayId] {
+          QSqlQuery remove(database());
+          remove.prepare(QStringLiteral("DELETE FROM replays WHERE replay_id = ?"));
+          remove.addBindValue(QString::fromStdString(replayId));
+          if (!remove.exec()) {
+            qWarning("A replay that does not expand, %s, stays stored: %s", replayId.c_str(),
+                     qPrintable(remove.lastError().text()));
           }
-          checked(error);
         },
-        Qt::QueuedConnection);
+        [checked, error] { checked(error); });
   });
   return std::nullopt;
 }
@@ -170,13 +300,6 @@ std::optional<OnlineCompactReplayData> ReplayService::ownReplay(const std::strin
   replayServiceRun(query);
   if (!query.next()) return std::nullopt;
   return replayFromText(query.value(0).toString());
-}
-
-std::optional<OnlineCompactReplayData> ReplayService::visibleReplay(const std::string& accountId,
-                                                                    const std::string& replayId) const {
-  if (auto own = ownReplay(accountId, replayId)) return own;
-  if (sharedWith && sharedWith(accountId, replayId)) return replay(replayId);
-  return std::nullopt;
 }
 
 std::optional<std::string> ReplayService::visibleReplayKey(const std::string& accountId,
@@ -208,22 +331,12 @@ void ReplayService::replyWithReplay(Session& session, const OnlineEnvelope& requ
   const auto key = replayAnswerKey(replay.summary.replayId, replay.summary.matchId,
                                    protocol::formatUtcDateTime(replay.summary.finishedAtUtc));
   if (session.compactReplayV3Requested()) {
-    slowAnswers_->answer(session, request, "replayData", "compact\n" + key, [replay = std::move(replay)] {
-      return boost::json::object{{"codec", protocol::compactReplayCodec},
-                                 {"data", protocol::encodeCompressedJsonPayload(replay.toJson())}};
-    });
+    slowAnswers_->answer(session, request, "replayData", "compact\n" + key,
+                         [replay = std::move(replay)] { return compactReplayAnswer(replay); });
     return;
   }
-  // Every frame of the replay is rebuilt with the engine for a client that cannot.
-  slowAnswers_->answer(session, request, "replayData", "expanded\n" + key, [replay = std::move(replay)] {
-    auto expanded = replay.expand();
-    const auto carried = protocol::gameStateFromJson(replay.initialState).cardDefinitions;
-    for (auto& frame : expanded.frames) {
-      if (frame.snapshot.publicState) frame.snapshot.publicState->state.cardDefinitions = carried;
-    }
-    return boost::json::object{{"codec", protocol::compressedReplayCodec},
-                               {"data", protocol::encodeCompressedJsonPayload(expanded.toJson())}};
-  });
+  slowAnswers_->answer(session, request, "replayData", "expanded\n" + key,
+                       [replay = std::move(replay)] { return expandedReplayAnswer(replay); });
 }
 
 boost::json::array ReplayService::replaySummaries(const std::string& accountId) const {
@@ -244,32 +357,39 @@ void ReplayService::registerMessages(MessageRegistry& messages) {
   messages.add("getReplay", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = accounts_.requireSignedIn(session);
     const auto replayId = textOf(request.payload, "replayId");
-    // An answer kept or being made is sent without reading the replay itself, whose text
-    // (hundreds of kilobytes) would otherwise be read and parsed on the loop every time.
-    if (const auto key = visibleReplayKey(accountId, replayId)) {
-      const auto form = session.compactReplayV3Requested() ? "compact\n" : "expanded\n";
-      if (slowAnswers_->answerKnown(session, request, "replayData", form + *key)) return;
-    }
-    auto replay = visibleReplay(accountId, replayId);
-    if (!replay) throw replayNotFound;
-    replyWithReplay(session, request, std::move(*replay));
+    // An answer kept or being made is sent without reading the replay itself; otherwise its
+    // text (hundreds of kilobytes) is read here and parsed where the answer is made.
+    const auto key = visibleReplayKey(accountId, replayId);
+    if (!key) throw replayNotFound;
+    const bool compact = session.compactReplayV3Requested();
+    const auto answerKey = (compact ? "compact\n" : "expanded\n") + *key;
+    if (slowAnswers_->answerKnown(session, request, "replayData", answerKey)) return;
+    auto text = replayText(replayId);
+    if (!text) throw replayNotFound;
+    slowAnswers_->answer(session, request, "replayData", answerKey, [text = std::move(*text), compact] {
+      const auto replay = replayFromBytes(text);
+      return compact ? compactReplayAnswer(replay) : expandedReplayAnswer(replay);
+    });
   });
   messages.add("getReplayBranchState", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = accounts_.requireSignedIn(session);
     const auto replayId = textOf(request.payload, "replayId");
-    auto replay = visibleReplay(accountId, replayId);
-    if (!replay) throw replayNotFound;
+    const auto replayKey = visibleReplayKey(accountId, replayId);
+    if (!replayKey) throw replayNotFound;
     const auto at = requestInteger(request.payload, "serverActionSequence");
     if (!at) throw RequestRefused("invalid_request", "Missing serverActionSequence.");
     const auto sequence = *at;
-    if (sequence < 0 || sequence > static_cast<std::int64_t>(replay->actions.size())) {
-      throw RequestRefused("invalid_request", "This replay has no such position.");
-    }
-    const auto key = "branch\n" + replayId + "\n" + replay->summary.matchId + "\n" +
-                     protocol::formatUtcDateTime(replay->summary.finishedAtUtc) + "\n" + std::to_string(sequence);
-    // The position is rebuilt through the engine off the event loop.
+    const RequestRefused noSuchPosition("invalid_request", "This replay has no such position.");
+    if (sequence < 0) throw noSuchPosition;
+    const auto key = "branch\n" + *replayKey + "\n" + std::to_string(sequence);
+    if (slowAnswers_->answerKnown(session, request, "replayBranchState", key)) return;
+    auto text = replayText(replayId);
+    if (!text) throw replayNotFound;
+    // The replay is parsed and the position rebuilt through the engine off the event loop.
     slowAnswers_->answer(session, request, "replayBranchState", key,
-                         [replay = std::move(*replay), replayId, sequence] {
+                         [text = std::move(*text), replayId, sequence, noSuchPosition] {
+                           const auto replay = replayFromBytes(text);
+                           if (sequence > static_cast<std::int64_t>(replay.actions.size())) throw noSuchPosition;
                            auto state = protocol::gameStateToJson(replayStateAt(replay, sequence));
                            state["cardDefinitions"] = carriedDefinitions(replay);
                            return boost::json::object{{"codec", protocol::compactBranchStateCodec},

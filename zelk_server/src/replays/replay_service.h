@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QThread>
 #include <QThreadPool>
 
 #include <cstdint>
@@ -46,16 +47,24 @@ class ReplayService {
   std::function<bool(const std::string& accountId, const std::string& replayId)> sharedWith;
 
   // Keeps a finished match's replay for the account whose side it shows. It is written at
-  // once, on this service's thread, so that a match announces only a replay that is kept:
-  // the answer is why it could not be written (a full disk, an id already taken: a replay
-  // never replaces another), or none. A written replay must also expand, which is checked
-  // on a worker thread, so that a finished match holds up no other client; one that does
-  // not is removed again. `checked` then runs on this service's thread with the reason the
-  // replay was not kept after all, or none; it never runs when the replay was not written,
-  // nor once the service is gone.
+  // once, through the connection of the calling thread (the event loop's, or the storage
+  // thread's within work given to runOnStorageThread), so that a match announces only a
+  // replay that is kept: the answer is why it could not be written (a full disk, an id
+  // already taken: a replay never replaces another), or none. A written replay must also
+  // expand, which is checked on a worker thread, so that a finished match holds up no other
+  // client; one that does not is removed again. `checked` then runs on the event loop with
+  // the reason the replay was not kept after all, or none; it never runs when the replay
+  // was not written, nor once the service is gone.
   [[nodiscard]] std::optional<std::string> keepReplay(
       const std::string& accountId, protocol::OnlineCompactReplayData replay,
       std::function<void(const std::optional<std::string>& error)> checked);
+  // Runs `work` on the thread that writes the replays, after all work given to it before,
+  // and then `then` on the event loop, unless the service is gone by then. Work done there
+  // (a match's replays encoded and stored) holds up no other client.
+  void runOnStorageThread(std::function<void()> work, std::function<void()> then = nullptr);
+  // The account's replay list, read and made on the storage thread, given to `listed` on
+  // the event loop: every replay is read whole for its summary.
+  void replaySummariesOffTheLoop(const std::string& accountId, std::function<void(boost::json::array)> listed);
   // The account's replay list as "replayList" carries it, the latest match first.
   [[nodiscard]] boost::json::array replaySummaries(const std::string& accountId) const;
   // The replay of that id, whoever it belongs to; for the staff tools.
@@ -69,18 +78,24 @@ class ReplayService {
                        protocol::OnlineCompactReplayData replay) const;
 
  private:
+  // Ends the storage thread once it has done all it was given.
+  void stopStorageThread();
+  // The connection of the calling thread: the storage thread has one of its own.
   QSqlDatabase database() const;
+  // The replay's stored text as it is stored, for reading off the loop.
+  [[nodiscard]] std::optional<QByteArray> replayText(const std::string& replayId) const;
   [[nodiscard]] std::optional<protocol::OnlineCompactReplayData> ownReplay(const std::string& accountId,
                                                                            const std::string& replayId) const;
-  // An own replay, or one a friend shared with the account.
-  [[nodiscard]] std::optional<protocol::OnlineCompactReplayData> visibleReplay(const std::string& accountId,
-                                                                               const std::string& replayId) const;
   // What names the answers made of a replay the account may see, read without the replay
   // itself; none when it may not see it.
   [[nodiscard]] std::optional<std::string> visibleReplayKey(const std::string& accountId, const std::string& replayId) const;
 
   QString connectionName_;
+  QString storageConnectionName_;
   const AccountService& accounts_;
+  // The thread every stored match's replay is written on, with its own connection.
+  std::unique_ptr<QThread> storageThread_;
+  std::unique_ptr<QObject> storage_;
   std::unique_ptr<QThreadPool> workers_;
   std::unique_ptr<ReplayAnswers> slowAnswers_;
   // Lives on the service's thread; the answers queued for it die with it.

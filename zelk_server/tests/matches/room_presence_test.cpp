@@ -43,6 +43,17 @@ class SeatPresence : public test::SignedInPlayers {
     }
     return std::nullopt;
   }
+  // When the last room the player was sent says the wait for `accountId`'s seat ends.
+  static std::optional<protocol::UtcDateTime> shownAwayUntil(const test::FakeSession& session,
+                                                             const std::string& accountId) {
+    const auto updates = sentOfType(session, "roomUpdated");
+    if (updates.empty()) return std::nullopt;
+    const auto room = protocol::OnlineRoomView::fromJson(updates.back().payload.at("room").as_object());
+    for (const auto& player : room.players) {
+      if (player.playerId == accountId) return player.awayUntilUtc;
+    }
+    return std::nullopt;
+  }
   static std::optional<protocol::OnlineMatchSnapshot> lastSnapshot(const test::FakeSession& session) {
     for (auto sent = session.sent.rbegin(); sent != session.sent.rend(); ++sent) {
       if (sent->type == "matchSnapshot") return protocol::OnlineMatchSnapshot::fromJson(sent->payload);
@@ -68,16 +79,21 @@ TEST_F(SeatPresence, TheOtherPlayerSeesASeatGoAwayAndComeBack) {
   rooms.checkSeatPresence();
   EXPECT_EQ(shownConnected(mira, tomasId), true);
 
+  // The wait runs from when Tomas was last heard from: the check before.
+  const auto lastHeard = time;
   drop(tomas);
   time += 1s;
   rooms.checkSeatPresence();
   EXPECT_EQ(shownConnected(mira, tomasId), false) << "Mira is told at once that Tomas is away";
+  EXPECT_EQ(shownAwayUntil(mira, tomasId), lastHeard + std::chrono::milliseconds(RoomService::defaultAwayForfeitMilliseconds))
+      << "and when the match becomes hers";
 
   time += std::chrono::milliseconds(RoomService::defaultAwayForfeitMilliseconds) - 2s;
   auto& back = comeBack("Tomas");
   rooms.checkSeatPresence();
   EXPECT_EQ(shownConnected(mira, tomasId), true);
   EXPECT_EQ(shownConnected(back, tomasId), true);
+  EXPECT_FALSE(shownAwayUntil(mira, tomasId));
   time += 1h;
   rooms.checkSeatPresence();
   EXPECT_TRUE(rooms.battleRoomOf(mira.accountId)) << "a player who came back in time keeps playing";
@@ -111,6 +127,7 @@ TEST_F(SeatPresence, APlayerAwayLongerThanTheWaitLosesTheMatch) {
   EXPECT_EQ(snapshot->rankedResult->winnerPlayerId, miraId);
   EXPECT_EQ(snapshot->rankedResult->loserPlayerId, tomasId);
   EXPECT_EQ(snapshot->rankedResult->reason, protocol::OnlineRankedEndReason::disconnected);
+  EXPECT_EQ(snapshot->endReason, protocol::OnlineRankedEndReason::disconnected) << "any match, ranked or not, says why";
 
   time += 1h;
   rooms.checkSeatPresence();

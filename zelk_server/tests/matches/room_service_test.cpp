@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -13,10 +16,13 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
 #include <variant>
 
 #include "accounts/account_service.h"
 #include "matches/match_wire_forms.h"
+#include "outgoing_batch.h"
 #include "replays/replay_service.h"
 #include "service_storage.h"
 #include "support/saved_decks.h"
@@ -34,7 +40,23 @@ using protocol::OnlineEnvelope;
 class PlayerSession : public Session {
  public:
   explicit PlayerSession(bool wireV2) : wireV2_(wireV2) {}
-  void send(const OnlineEnvelope& envelope) override { sent.push_back(envelope); }
+  void send(const OnlineEnvelope& envelope) override {
+    if (!waiting_.empty()) {
+      waiting_.push_back(std::make_shared<Waiting>(envelope));
+      return;
+    }
+    deliver(envelope);
+  }
+  // As a connection of the server builds them once `buildsOffTheLoop` is set: off the loop,
+  // in the batch of the moment when there is one, and written in the order they were sent.
+  void sendBuilt(std::function<OnlineEnvelope()> build) override {
+    if (!buildsOffTheLoop) return Session::sendBuilt(std::move(build));
+    buildOffTheLoop(std::move(build), nullptr);
+  }
+  void sendBuiltInBatch(std::function<OnlineEnvelope()> build, OutgoingBatch& batch) override {
+    if (!buildsOffTheLoop) return Session::sendBuiltInBatch(std::move(build), batch);
+    buildOffTheLoop(std::move(build), &batch);
+  }
   [[nodiscard]] const std::string& environment() const override { return environment_; }
   [[nodiscard]] bool peerIsLoopback() const override { return true; }
   [[nodiscard]] bool wireV2Enabled() const override { return wireV2_; }
@@ -47,8 +69,42 @@ class PlayerSession : public Session {
     return found;
   }
   std::vector<OnlineEnvelope> sent;
+  bool buildsOffTheLoop = false;
+  // Runs as each message is written.
+  std::function<void(const OnlineEnvelope&)> written;
 
  private:
+  struct Waiting {
+    explicit Waiting(std::optional<OnlineEnvelope> made = std::nullopt) : envelope(std::move(made)), ready(envelope.has_value()) {}
+    std::optional<OnlineEnvelope> envelope;
+    std::atomic<bool> ready;
+  };
+  void deliver(const OnlineEnvelope& envelope) {
+    sent.push_back(envelope);
+    if (written) written(envelope);
+  }
+  void buildOffTheLoop(std::function<OnlineEnvelope()> build, OutgoingBatch* batch) {
+    auto waiting = std::make_shared<Waiting>();
+    waiting_.push_back(waiting);
+    auto fill = [waiting, build = std::move(build)] {
+      waiting->envelope = build();
+      waiting->ready.store(true);
+    };
+    auto flush = [this, alive = liveness()] {
+      if (alive.expired()) return;
+      while (!waiting_.empty() && waiting_.front()->ready.load()) {
+        const auto next = std::move(waiting_.front());
+        waiting_.pop_front();
+        if (next->envelope) deliver(*next->envelope);
+      }
+    };
+    if (batch != nullptr) {
+      batch->add(std::move(fill), std::move(flush));
+    } else {
+      runOffTheLoop(std::move(fill), std::move(flush));
+    }
+  }
+  std::deque<std::shared_ptr<Waiting>> waiting_;
   std::string environment_ = "production";
   bool wireV2_;
 };
@@ -249,7 +305,8 @@ TEST_F(RoomServiceTest, AFinishedMatchLeavesEachPlayerTheReplayOfTheirSide) {
 
   QElapsedTimer waited;
   waited.start();
-  while ((host.ofType("replayReady").empty() || guest.ofType("replayReady").empty()) && waited.elapsed() < 10'000) {
+  // The lists follow the replays' news: every replay is read for them off the loop.
+  while ((host.ofType("replayList").empty() || guest.ofType("replayList").empty()) && waited.elapsed() < 10'000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
   }
   ASSERT_EQ(host.ofType("replayReady").size(), 1u);
@@ -270,6 +327,62 @@ TEST_F(RoomServiceTest, AFinishedMatchLeavesEachPlayerTheReplayOfTheirSide) {
   }
   const auto fetched = ask(host, "getReplay", {{"replayId", hostCompletion.summary.replayId}});
   EXPECT_EQ(fetched.type, "replayData");
+}
+
+// The end of a match is stored off the event loop: the last action returns at once even
+// while another writer holds the replays' file, and its last messages, which name the
+// replays, are written only once the replays are in the file, where a server started
+// again after a crash finds every replay its players were told of.
+TEST_F(RoomServiceTest, AMatchsEndIsStoredOffTheLoopAndItsLastMessagesFollowTheStoredReplays) {
+  host.buildsOffTheLoop = true;
+  guest.buildsOffTheLoop = true;
+  auto file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("room-service-test-file"));
+  file.setDatabaseName(folder.filePath("replays.sqlite"));
+  ASSERT_TRUE(file.open());
+  std::vector<std::string> named;
+  std::vector<std::string> namedBeforeStored;
+  const auto noteNamed = [&](const OnlineEnvelope& envelope) {
+    std::optional<std::string> replayId;
+    if (const auto* id = envelope.payload.if_contains("replayId")) replayId = std::string(id->as_string());
+    if (const auto* snapshot = envelope.payload.if_contains("snapshot"); snapshot && snapshot->as_object().contains("replayId")) {
+      replayId = std::string(snapshot->at("replayId").as_string());
+    }
+    if (!replayId || envelope.type == "replayReady") return;
+    named.push_back(*replayId);
+    QSqlQuery found(file);
+    found.prepare(QStringLiteral("SELECT COUNT(*) FROM replays WHERE replay_id = ?"));
+    found.addBindValue(QString::fromStdString(*replayId));
+    if (!found.exec() || !found.next() || found.value(0).toInt() != 1) namedBeforeStored.push_back(*replayId);
+  };
+  host.written = noteNamed;
+  guest.written = noteNamed;
+  ask(host, "chooseFirstPlayer", {{"hostStarts", true}});
+  submit(host, "client-action-1", engine::GameAction{.type = engine::GameActionType::keepOpeningHand, .playerId = ""});
+
+  {
+    QSqlQuery lock(file);
+    ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+  }
+  // Let go while the test runs, or never once it has ended.
+  QObject lockHolder;
+  QTimer::singleShot(1'500, &lockHolder, [&file] { QSqlQuery(file).exec(QStringLiteral("COMMIT")); });
+  QElapsedTimer clock;
+  clock.start();
+  submit(guest, "client-action-2", engine::GameAction{.type = engine::GameActionType::concede, .playerId = ""});
+  EXPECT_LT(clock.elapsed(), 1'000) << "the end of the match waited for the storage on the loop";
+  EXPECT_TRUE(named.empty()) << "a replay was named before it could be stored";
+
+  QDeadlineTimer deadline(20'000);
+  while ((named.size() < 2 || host.ofType("replayReady").empty() || guest.ofType("replayReady").empty()) &&
+         !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  EXPECT_EQ(named.size(), 2u) << "each player's last message names their replay";
+  EXPECT_TRUE(namedBeforeStored.empty());
+  EXPECT_EQ(host.ofType("matchDelta").back().payload.at("replayId"), boost::json::value(named.front()));
+  file.close();
+  file = {};
+  QSqlDatabase::removeDatabase(QStringLiteral("room-service-test-file"));
 }
 
 // A server started again numbers its rooms anew, yet the first match after each start has

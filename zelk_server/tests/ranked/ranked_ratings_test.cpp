@@ -24,15 +24,18 @@ class RankedRatings : public test::SignedInPlayers {
   RankedRatingService ratings{folder.filePath("ranked.sqlite"), accounts};
 };
 
+// A leader not played yet shows no bounty (0) everywhere, and its first game starts from
+// there: the first result reads 0 -> 1,600,000 for the winner; a bounty never goes below 0.
 TEST_F(RankedRatings, AWinAgainstAnEqualRatingMovesBothBySixteenAndABetterRatedWinnerGainsLess) {
   const RankedRatingService::Side mira{"mira", "TW01-001"};
   const RankedRatingService::Side tomas{"tomas", "TW02-001"};
   const auto first = ratings.recordGame(OnlineRankedFormat::extra, mira, tomas);
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(first[0].playerId, "mira");
-  EXPECT_EQ(first[0].bountyBefore, RankedRatingService::startingBounty);
-  EXPECT_EQ(first[0].bountyAfter, RankedRatingService::startingBounty + 1'600'000);
-  EXPECT_EQ(first[1].bountyAfter, RankedRatingService::startingBounty - 1'600'000);
+  EXPECT_EQ(first[0].bountyBefore, 0);
+  EXPECT_EQ(first[0].bountyAfter, 1'600'000);
+  EXPECT_EQ(first[1].bountyBefore, 0);
+  EXPECT_EQ(first[1].bountyAfter, 0);
   EXPECT_EQ(first[1].gamesBefore, 0);
   EXPECT_EQ(first[1].gamesAfter, 1);
 
@@ -40,7 +43,11 @@ TEST_F(RankedRatings, AWinAgainstAnEqualRatingMovesBothBySixteenAndABetterRatedW
   const auto gained = second[0].bountyAfter - second[0].bountyBefore;
   EXPECT_GT(gained, 0);
   EXPECT_LT(gained, 1'600'000);
-  EXPECT_EQ(second[1].bountyBefore - second[1].bountyAfter, gained);
+  EXPECT_EQ(second[1].bountyAfter, 0);
+  // Beating the better rated player moves both further.
+  const auto upset = ratings.recordGame(OnlineRankedFormat::extra, tomas, mira);
+  EXPECT_GT(upset[0].bountyAfter - upset[0].bountyBefore, 1'600'000);
+  EXPECT_EQ(upset[1].bountyBefore - upset[1].bountyAfter, upset[0].bountyAfter - upset[0].bountyBefore);
 
   // Another format or Leader starts afresh.
   EXPECT_EQ(ratings.recordGame(OnlineRankedFormat::standard, tomas, mira)[1].bountyBefore,
@@ -49,11 +56,11 @@ TEST_F(RankedRatings, AWinAgainstAnEqualRatingMovesBothBySixteenAndABetterRatedW
   const auto profile = ratings.profileOf("mira");
   const auto extra = profile.ratingFor(OnlineRankedFormat::extra, "TW01-001");
   ASSERT_TRUE(extra);
-  EXPECT_EQ(extra->bounty, second[0].bountyAfter);
-  EXPECT_EQ(std::tuple(extra->games, extra->wins, extra->losses), std::tuple(2, 2, 0));
-  ASSERT_EQ(profile.progression.size(), 3u);
+  EXPECT_EQ(extra->bounty, upset[1].bountyAfter);
+  EXPECT_EQ(std::tuple(extra->games, extra->wins, extra->losses), std::tuple(3, 2, 1));
+  ASSERT_EQ(profile.progression.size(), 4u);
   EXPECT_EQ(profile.progression[1].game, 2);
-  EXPECT_EQ(profile.progression[1].bounty, extra->bounty);
+  EXPECT_EQ(profile.progression[1].bounty, second[0].bountyAfter);
 }
 
 // A ranked match ends with its result, the moved ratings in it, sent to both
@@ -116,7 +123,8 @@ TEST_F(RankedRatings, AConcededRankedMatchSendsTheResultAndMovesTheRatings) {
   EXPECT_EQ(std::tuple(miraSummary.opponentRankedRating, miraSummary.opponentRankedGames),
             std::tuple(std::optional(loser.bountyAfter), std::optional(std::int64_t{1})));
   EXPECT_EQ(tomasSummary.selfRankedRating, loser.bountyAfter);
-  EXPECT_EQ(tomasSummary.selfRankedDelta, -1'600'000);
+  // A first game's loser had no bounty to lose.
+  EXPECT_EQ(tomasSummary.selfRankedDelta, 0);
   EXPECT_EQ(tomasSummary.opponentRankedRating, winner.bountyAfter);
 
   const auto profile = ask(mira, "getRankedProfile");

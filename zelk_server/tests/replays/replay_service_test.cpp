@@ -141,6 +141,35 @@ TEST_P(ReplayServiceTest, AnAnswerAlreadyMadeIsSentWithoutReadingTheReplayAgain)
   EXPECT_EQ(SignedInSessions::errorCode(sessions.ask(stranger, "getReplay", {{"replayId", "replay-1"}})), "replay_not_found");
 }
 
+// A position asked for is read from the stored replay off the event loop: the request
+// returns unanswered, and a stored text that is no replay is told as such later.
+TEST_P(ReplayServiceTest, ABranchStateIsReadFromTheStoredReplayOffTheLoop) {
+  if (GetParam()) GTEST_SKIP() << "the stored text is changed through a file of its own";
+  {
+    auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("replay-service-test-break"));
+    database.setDatabaseName(storage("replays.sqlite"));
+    ASSERT_TRUE(database.open());
+    QSqlQuery tamper(database);
+    ASSERT_TRUE(tamper.exec(QStringLiteral("UPDATE replays SET replay = '{}' WHERE replay_id = 'replay-1'")));
+    database.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("replay-service-test-break"));
+  protocol::OnlineEnvelope request;
+  request.type = "getReplayBranchState";
+  request.requestId = "branch-off-the-loop";
+  request.payload = {{"replayId", "replay-1"}, {"serverActionSequence", 1}};
+  owner.sent.clear();
+  messages.dispatch(owner, request);
+  EXPECT_TRUE(owner.sent.empty()) << "the replay was read on the loop";
+  QDeadlineTimer deadline(10'000);
+  while (owner.sent.empty() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  ASSERT_EQ(owner.sent.size(), 1U);
+  EXPECT_EQ(owner.sent[0].requestId, "branch-off-the-loop");
+  EXPECT_EQ(SignedInSessions::errorCode(owner.sent[0]), "replay_unreadable");
+}
+
 TEST_P(ReplayServiceTest, ABranchStateIsTheFullStateAtThatPosition) {
   const auto branch = sessions.ask(owner, "getReplayBranchState", {{"replayId", "replay-1"}, {"serverActionSequence", 2}});
   ASSERT_EQ(branch.type, "replayBranchState");

@@ -18,6 +18,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -118,6 +119,8 @@ class RawWebSocketClient {
   [[nodiscard]] bool greeted() const { return greetingDelayMs_ >= 0; }
   [[nodiscard]] bool closed() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
   [[nodiscard]] const QList<Frame>& frames() const { return frames_; }
+  // The payload of the largest frame read, a message's continuation frames each apart.
+  [[nodiscard]] qsizetype largestFrameBytes() const { return largestFrameBytes_; }
   void send(const QByteArray& frame) { socket_.write(frame); }
   QSslSocket& socket() { return socket_; }
 
@@ -147,6 +150,7 @@ class RawWebSocketClient {
       if (buffer_.size() < head + length) return;
       if (greetingDelayMs_ < 0) greetingDelayMs_ = upgradeSent_.elapsed();
       const auto opcode = static_cast<quint8>(buffer_[0] & 0x0f);
+      largestFrameBytes_ = std::max(largestFrameBytes_, length);
       // A continuation frame carries on the message before it.
       if (opcode == 0x0 && !frames_.isEmpty()) {
         frames_.last().payload += buffer_.mid(head, length);
@@ -162,6 +166,7 @@ class RawWebSocketClient {
   QElapsedTimer upgradeSent_;
   QList<Frame> frames_;
   qint64 greetingDelayMs_ = -1;
+  qsizetype largestFrameBytes_ = 0;
   bool upgraded_ = false;
 };
 

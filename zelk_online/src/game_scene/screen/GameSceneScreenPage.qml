@@ -181,15 +181,16 @@ ScenePanelGestureLayer {
             pressedAction: function() { root.screen.backToHome() }
         }
 
-        // A press beside an open drawer closes it.
+        // A press beside an open drawer closes it; a click on a way home under it goes home too.
         MouseArea {
+            id: scrim
             objectName: "game-scene-drawer-scrim"
+            property point pressedAt
             anchors.fill: parent
             visible: root.screen.menuOpen || root.screen.historyOpen
-            onClicked: {
-                if (root.screen.menuOpen) root.screen.setMenuOpen(false)
-                if (root.screen.historyOpen) root.screen.setHistoryOpen(false)
-            }
+            onPressed: mouse => pressedAt = mapToItem(null, mouse.x, mouse.y)
+            onClicked: mouse => root.screen.closeDrawers(SceneDrawerScrim.clickLandsOn(
+                body, pressedAt, mapToItem(null, mouse.x, mouse.y), ["game-scene-menu-home", "game-scene-back-to-menu"]))
         }
 
         SceneHistoryDrawer {

@@ -385,6 +385,12 @@ void GameSceneScreenPage::setHistoryOpen(bool open) {
   });
 }
 
+void GameSceneScreenPage::closeDrawers(bool thenHome) {
+  if (menuOpen()) setMenuOpen(false);
+  if (historyOpen()) setHistoryOpen(false);
+  if (thenHome) backToHome();
+}
+
 void GameSceneScreenPage::requestBack() {
   guarded([this] { screen_->requestBack(); });
 }

@@ -155,6 +155,8 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
 
   Q_INVOKABLE void requestBack();
   Q_INVOKABLE void setHistoryOpen(bool open);
+  // A click beside the open drawers closes them; one on a way home then goes home too.
+  Q_INVOKABLE void closeDrawers(bool thenHome);
   Q_INVOKABLE void backToHome();
   Q_INVOKABLE void concede();
   Q_INVOKABLE void setMenuOpen(bool open);

@@ -56,11 +56,12 @@ void GameSceneScreen::maybePrepareReplay() {
 
   // The swap comes with the match's last action: the result the live table would have shown
   // stands over the replay's final frame instead, until the player moves the replay.
-  const auto swapTo = [this, &client, rankedResult = snapshot->rankedResult](protocol::OnlineReplayData data) {
+  const auto swapTo = [this, &client, rankedResult = snapshot->rankedResult,
+                       endReason = snapshot->endReason](protocol::OnlineReplayData data) {
     state_.preparedReplaySession = std::make_unique<ReplayGameSession>(
         environment_.scheduler(), std::move(data),
         ReplayGameSession::Clients{.liveClient = &client.replaySessionClient(), .openedFromLiveMatch = true});
-    state_.preparedReplaySession->holdMatchResult(rankedResult);
+    state_.preparedReplaySession->holdMatchResult(rankedResult, endReason);
     replaceSceneSession(*state_.preparedReplaySession);
   };
 

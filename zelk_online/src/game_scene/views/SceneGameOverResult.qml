@@ -50,6 +50,17 @@ Item {
                 font.weight: 900
                 color: overlay.ink
             }
+            AppText {
+                objectName: "game-scene-game-over-reason"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: overlay.overlays.resultReason.length > 0
+                label: overlay.overlays.resultReason
+                horizontalAlignment: Text.AlignHCenter
+                font.family: ZelkTheme.fontFamily
+                font.pixelSize: 16
+                font.weight: 700
+                color: overlay.ink
+            }
             Item { width: 1; height: 10; visible: overlay.overlays.bountyShown }
             Text {
                 objectName: "game-scene-game-over-bounty"

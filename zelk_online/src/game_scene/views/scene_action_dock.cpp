@@ -16,7 +16,10 @@
 #include "cards/shown_card_names.h"
 #include "cards/zelk_card_registry.h"
 
+#include <QDateTime>
+
 #include <cctype>
+#include <chrono>
 #include <regex>
 
 namespace zelk::online::game_scene::views {
@@ -113,7 +116,29 @@ bool opponentAway(const std::optional<protocol::OnlineRoomView>& room, const std
                      [&](const auto& player) { return player.playerId != viewer && !player.connected; });
 }
 
+// When the opponent's empty seat gives the match to the viewer, when the server says.
+std::optional<protocol::UtcDateTime> opponentAwayUntil(const std::optional<protocol::OnlineRoomView>& room,
+                                                       const std::string& viewer) {
+  if (!room) return std::nullopt;
+  for (const auto& player : room->players) {
+    if (player.playerId != viewer && !player.connected && player.awayUntilUtc) return player.awayUntilUtc;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::string sceneOpponentAwayNotice(const std::optional<protocol::UtcDateTime>& awayUntil) {
+  if (!awayUntil) return appTextKey("Your opponent lost the connection. Waiting for them to come back.");
+  const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(awayUntil->time_since_epoch());
+  const QString time = QDateTime::fromMSecsSinceEpoch(milliseconds.count(), Qt::UTC)
+                           .toLocalTime()
+                           .toString(QStringLiteral("HH:mm:ss"));
+  return appTrFilled(
+             QStringLiteral("Your opponent lost the connection. If they are not back by {time}, the match is yours."),
+             {{QStringLiteral("time"), time}})
+      .toStdString();
+}
 
 std::string sceneShownActionLabel(const SceneActionButton& button, const SceneViewModel& viewModel) {
   if (!button.hint) return button.label;
@@ -246,7 +271,7 @@ SceneActionDockPresentation SceneActionDockPresentation::resolve(
   } else {
     // The seat stays the away player's for a while; the one who stayed is told why nothing moves.
     if (opponentGone) {
-      items.push_back(statusItem(appTextKey("Your opponent lost the connection. Waiting for them to come back.")));
+      items.push_back(statusItem(sceneOpponentAwayNotice(opponentAwayUntil(room, viewer))));
     }
     // A choice says what it asks for above the buttons that answer it; so do the opening hand
     // (whose it is, on a table two players share) and a Life card's Trigger.

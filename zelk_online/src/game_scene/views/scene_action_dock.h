@@ -69,6 +69,10 @@ class SceneActionDockPresentation {
 // the card whose effect it is instead ("Resolve Harbour Gate").
 [[nodiscard]] std::string sceneShownActionLabel(const SceneActionButton& button, const SceneViewModel& viewModel);
 
+// What the one who stayed reads while the opponent's seat is empty: with the time the match
+// is given to them, in the viewer's local time and language, when the server says it.
+[[nodiscard]] std::string sceneOpponentAwayNotice(const std::optional<protocol::UtcDateTime>& awayUntil);
+
 // What a pending choice asks the player to choose: its own prompt, or a line naming the zone.
 [[nodiscard]] std::string scenePendingChoicePrompt(const engine::PendingEffectChoiceView& choice);
 

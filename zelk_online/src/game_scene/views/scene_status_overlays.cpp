@@ -1,5 +1,6 @@
 #include "game_scene/views/scene_status_overlays.h"
 
+#include "localization/filled_texts.h"
 #include "localization/number_texts.h"
 
 #include <algorithm>
@@ -13,6 +14,13 @@ std::string gameOverResultText(const SceneViewModel& viewModel, bool spectator) 
     return (winner.displayName.empty() ? std::string("Player") : winner.displayName) + " wins";
   }
   return *viewModel.winnerPlayerId == viewModel.viewerPlayerId ? "You Win" : "You Lose";
+}
+
+std::string gameOverReasonText(const SceneViewModel& viewModel,
+                               const std::optional<protocol::OnlineRankedEndReason>& endReason, bool spectator) {
+  if (spectator || !viewModel.winnerPlayerId || endReason != protocol::OnlineRankedEndReason::disconnected) return {};
+  return *viewModel.winnerPlayerId == viewModel.viewerPlayerId ? appTextKey("Your opponent stayed away.")
+                                                              : appTextKey("You stayed away too long.");
 }
 
 std::optional<protocol::OnlineRankedRatingChange> sceneViewerRatingChange(
@@ -54,10 +62,12 @@ SceneSpectatorCounts sceneSpectatorCounts(const protocol::OnlineCountMap& counts
 void SceneStatusOverlays::setInput(const SceneStatusOverlayInput& input) {
   resultShown_ = input.viewModel && showsGameOverResult(*input.viewModel, input.replayHidesResult, input.trainingRoom);
   resultText_.clear();
+  resultReason_.clear();
   bountyText_.clear();
   bountyChangeText_.clear();
   if (resultShown_) {
     resultText_ = QString::fromStdString(gameOverResultText(*input.viewModel, input.spectator));
+    resultReason_ = QString::fromStdString(gameOverReasonText(*input.viewModel, input.endReason, input.spectator));
     if (const auto change = sceneViewerRatingChange(input.rankedResult, input.viewModel->viewerPlayerId)) {
       bountyText_ = QString::fromStdString(sceneBountyText(*change));
       bountyChangeText_ = QString::fromStdString(sceneBountyChangeText(*change));

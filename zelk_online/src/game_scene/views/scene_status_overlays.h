@@ -25,6 +25,11 @@ inline constexpr double sceneResultCardVerticalPadding = 20;
 // "Draw" without a winner, else "You Win" or "You Lose" for the viewer. A spectator
 // is neither: they read who won, "<name> wins".
 [[nodiscard]] std::string gameOverResultText(const SceneViewModel& viewModel, bool spectator = false);
+// Why the match ended, under its result, when the moves alone do not say it: a player
+// stayed away. Empty otherwise, and for a spectator.
+[[nodiscard]] std::string gameOverReasonText(const SceneViewModel& viewModel,
+                                             const std::optional<protocol::OnlineRankedEndReason>& endReason,
+                                             bool spectator = false);
 // The viewer's first rating change, none without a ranked result.
 [[nodiscard]] std::optional<protocol::OnlineRankedRatingChange> sceneViewerRatingChange(
     const std::optional<protocol::OnlineRankedGameResult>& result, const std::string& viewerPlayerId);
@@ -51,6 +56,7 @@ struct SceneSpectatorCounts {
 struct SceneStatusOverlayInput {
   std::optional<SceneViewModel> viewModel{};
   std::optional<protocol::OnlineRankedGameResult> rankedResult{};
+  std::optional<protocol::OnlineRankedEndReason> endReason{};
   // A replay is shown, other than one that still shows the match just played.
   bool replayHidesResult = false;
   // The session's room is in training mode.
@@ -69,6 +75,7 @@ class SceneStatusOverlays : public QObject {
   QML_UNCREATABLE("made by the table")
   Q_PROPERTY(bool resultShown READ resultShown NOTIFY changed)
   Q_PROPERTY(QString resultText READ resultText NOTIFY changed)
+  Q_PROPERTY(QString resultReason READ resultReason NOTIFY changed)
   Q_PROPERTY(bool bountyShown READ bountyShown NOTIFY changed)
   Q_PROPERTY(QString bountyText READ bountyText NOTIFY changed)
   Q_PROPERTY(QString bountyChangeText READ bountyChangeText NOTIFY changed)
@@ -84,6 +91,7 @@ class SceneStatusOverlays : public QObject {
 
   [[nodiscard]] bool resultShown() const { return resultShown_; }
   [[nodiscard]] QString resultText() const { return resultText_; }
+  [[nodiscard]] QString resultReason() const { return resultReason_; }
   [[nodiscard]] bool bountyShown() const { return !bountyText_.isEmpty(); }
   [[nodiscard]] QString bountyText() const { return bountyText_; }
   [[nodiscard]] QString bountyChangeText() const { return bountyChangeText_; }
@@ -98,6 +106,7 @@ class SceneStatusOverlays : public QObject {
  private:
   bool resultShown_ = false;
   QString resultText_;
+  QString resultReason_;
   QString bountyText_;
   QString bountyChangeText_;
   bool roomClosed_ = false;

@@ -609,8 +609,10 @@ void SceneTablePresenter::updateOverlays(const SceneTableBuildState& build) {
     in.replayHidesResult = replay && !replay->showsMatchResult;
     if (replay) {
       in.rankedResult = replay->matchRankedResult;
+      in.endReason = replay->matchEndReason;
     } else if (const auto snapshot = inputs.session->snapshot()) {
       in.rankedResult = snapshot->rankedResult;
+      in.endReason = snapshot->endReason;
     }
     in.sessionPlayerId = inputs.session->playerId();
     in.spectator = inputs.session->isSpectatorSession();

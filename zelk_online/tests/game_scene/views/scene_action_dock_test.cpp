@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include "cards/card_repository.h"
 #include "cards/shown_card_names.h"
 #include "game_scene/views/scene_card_preview.h"
@@ -141,6 +143,22 @@ TEST_F(ActionDockTest, AFinishedMatchWhoseOpponentIsGoneOffersNoRematch) {
   session.replay.reset();
   away.players[1].connected = true;
   EXPECT_EQ(kinds(resolve(away, {}, true)), (std::vector<Kind>{Kind::backToMenu, Kind::rematch}));
+}
+
+// While the opponent's seat is empty the notice gives the local time the match becomes the
+// viewer's, when the server says it, in the viewer's language.
+TEST(ActionDockAwayNotice, SaysWhenTheWaitEndsInTheLocalTimeAndLanguage) {
+  EXPECT_EQ(sceneOpponentAwayNotice(std::nullopt), "Your opponent lost the connection. Waiting for them to come back.");
+  const auto until = protocol::parseIsoDateTime("2026-03-01T10:02:05Z");
+  const auto local = QDateTime::fromString(QStringLiteral("2026-03-01T10:02:05Z"), Qt::ISODate).toLocalTime();
+  const auto time = local.toString(QStringLiteral("HH:mm:ss")).toStdString();
+  EXPECT_EQ(sceneOpponentAwayNotice(until),
+            "Your opponent lost the connection. If they are not back by " + time + ", the match is yours.");
+  test::FrenchCatalogue french(
+      R"({"Your opponent lost the connection. If they are not back by {time}, the match is yours.":)"
+      R"({"fr":"Votre adversaire a perdu la connexion. S'il n'est pas revenu à {time}, la partie est à vous."}})");
+  EXPECT_EQ(sceneOpponentAwayNotice(until),
+            "Votre adversaire a perdu la connexion. S'il n'est pas revenu à " + time + ", la partie est à vous.");
 }
 
 TEST_F(ActionDockTest, WhileTheFirstPlayerIsChosenOnlyTheChooserGetsButtons) {

@@ -176,6 +176,34 @@ TEST(SceneStatusOverlayViews, ThePlayersRankedResultReadsInFrench) {
   french.dispose();
 }
 
+// A match a player stayed away from says so under its result, to both players and in French;
+// any other end, and a spectator, read the result alone.
+TEST(SceneStatusOverlayViews, AMatchWonByTheOpponentsAbsenceSaysWhyInEnglishAndFrench) {
+  using protocol::OnlineRankedEndReason;
+  const struct {
+    const char* winner;
+    std::optional<OnlineRankedEndReason> reason;
+    bool spectator;
+    const char* english;
+  } cases[] = {{"me", OnlineRankedEndReason::disconnected, false, "Your opponent stayed away."},
+               {"rival", OnlineRankedEndReason::disconnected, false, "You stayed away too long."},
+               {"me", OnlineRankedEndReason::disconnected, true, ""},
+               {"me", OnlineRankedEndReason::clockTimeout, false, ""},
+               {"me", std::nullopt, false, ""}};
+  for (const auto& entry : cases) {
+    EXPECT_EQ(gameOverReasonText(finished(entry.winner), entry.reason, entry.spectator), entry.english) << entry.english;
+  }
+  ApplicationLocalizationController french(
+      LocalizationControllerOptions{.catalogPath = shippedTextCatalogPath, .cacheDirectory = QString()});
+  (void)french.setLanguage(QStringLiteral("fr"));
+  SceneStatusOverlays overlays;
+  overlays.setInput({.viewModel = finished("me"), .endReason = OnlineRankedEndReason::disconnected});
+  test::QuickScene scene(overlaysPage, {480, 320}, {{"overlays", QVariant::fromValue(&overlays)}});
+  EXPECT_EQ(scene.find("game-scene-game-over-reason")->property("text").toString(),
+            QString::fromUtf8("Votre adversaire n'est pas revenu à temps."));
+  french.dispose();
+}
+
 TEST(SceneStatusOverlayViews, TheLoadingViewWaitsForTheSnapshot) {
   test::QuickScene scene("import QtQuick\nimport ZelkOnline\nSceneLoadingView {}\n", {300, 200});
   EXPECT_EQ(scene.find("game-scene-loading")->property("text").toString(), "Waiting for the match snapshot.");
