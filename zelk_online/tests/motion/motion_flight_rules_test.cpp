@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_scene/motion/motion_entry_rules.h"
+#include "game_scene/motion/motion_snapshot_keys.h"
 #include "motion/motion_test_support.h"
 
 namespace zelk::online::game_scene::motion {
