@@ -44,6 +44,17 @@ TEST_F(OnlineMatchAwayEndToEnd, AMatchWonByTheOpponentsAbsenceSaysWhenItEndsAndW
   ASSERT_TRUE(test::waitUntil([&] { return !test::dockEntry(*rook, "Add 1 DON").isEmpty(); }, 20'000))
       << test::dockLabels(*rook).toStdString();
 
+  // The seat waits from when Rook was last heard from, as the stand-in notes it each
+  // second; on a loaded machine Rook's last move may be long past. So Rook is heard from
+  // at `heardAt` or later, and the stand-in has noted it before the kill.
+  const auto heardAt = QDateTime::currentDateTime();
+  protocol::OnlineEnvelope ping;
+  ping.type = "ping";
+  ping.requestId = rook->client().nextRequestId();
+  const auto pong = rook->client().sendRequest(std::move(ping));
+  ASSERT_TRUE(test::waitUntil([&] { return pong.isDone(); }, 5'000));
+  ASSERT_FALSE(pong.hasError());
+  QTest::qWait(2'000);
   const auto killedAt = QDateTime::currentDateTime();
   rook->kill();
   rook.reset();
@@ -59,12 +70,12 @@ TEST_F(OnlineMatchAwayEndToEnd, AMatchWonByTheOpponentsAbsenceSaysWhenItEndsAndW
       },
       5'000);
   ASSERT_TRUE(waiting) << "Ada's dock says: " << test::dockStatusTexts(ada).join(" | ").toStdString();
-  // The time is the local time the wait ends: a few seconds after Rook was last heard from.
+  // The time is the local time the wait ends: the away wait after Rook was last heard from.
   const auto ends = QTime::fromString(notice.match(told).captured(1), QStringLiteral("HH:mm:ss"));
   ASSERT_TRUE(ends.isValid());
-  const int secondsAhead = killedAt.time().secsTo(ends);
-  EXPECT_GE(secondsAhead, awaySeconds - 3) << told.toStdString();
-  EXPECT_LE(secondsAhead, awaySeconds + 1) << told.toStdString();
+  // The notice reads whole seconds.
+  EXPECT_GE(heardAt.time().secsTo(ends), awaySeconds - 1) << told.toStdString();
+  EXPECT_LE(killedAt.time().secsTo(ends), awaySeconds + 1) << told.toStdString();
   EXPECT_TRUE(ada.shows("game-scene-table")) << "the wait keeps Ada in the match";
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_away_wait_ends_at.png"));
