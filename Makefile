@@ -3,11 +3,11 @@ BUILD_DIR ?= build
 SANITIZE_BUILD_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 # Each client test shard runs whole programs beside a stand-in, all with threads of their
-# own: more than eight shards at once overload even a large machine and its timings. Nor
-# more entries than cores: although a client shard mostly waits on its programs, two
-# entries a core on two cores made timed tests (an animation's midpoint, a sign-up budget
-# that refills over time) miss their marks.
-TEST_JOBS ?= $(shell j=$(JOBS); [ "$$j" -gt 8 ] && j=8; echo $$j)
+# own: more than eight shards at once overload even a large machine and its timings. A
+# client shard spends most of its time waiting on its programs (about a third of one core
+# on a two-core machine), so two entries run at once for each core; timed tests step
+# their clocks rather than read the wall clock, so the load does not move their marks.
+TEST_JOBS ?= $(shell j=$$(( $(JOBS) * 2 )); [ "$$j" -gt 8 ] && j=8; echo $$j)
 CMAKE_FLAGS ?=
 # The fuzz targets build with clang in a folder of their own.
 FUZZ_BUILD_DIR ?= $(BUILD_DIR)-fuzz

@@ -40,12 +40,21 @@ TEST_F(OnlineMatchAwayEndToEnd, AMatchWonByTheOpponentsAbsenceSaysWhenItEndsAndW
   auto rook = std::make_unique<StandinProgram>(server, "Rook", std::vector{test::standinTideDeck});
   for (auto* program : {&ada, rook.get()}) ASSERT_NO_FATAL_FAILURE(test::waitForLobby(*program));
   ASSERT_NO_FATAL_FAILURE(test::meetInPrivateRoom(ada, *rook));
-  // Rook is last heard from no earlier than his keep, and no later than his kill.
-  const auto keptFrom = QDateTime::currentDateTime();
   ASSERT_NO_FATAL_FAILURE(test::keepOpeningHands(ada, *rook));
   ASSERT_TRUE(test::waitUntil([&] { return !test::dockEntry(*rook, "Add 1 DON").isEmpty(); }, 20'000))
       << test::dockLabels(*rook).toStdString();
 
+  // The seat waits from when Rook was last heard from, as the stand-in notes it each
+  // second; on a loaded machine Rook's last move may be long past. So Rook is heard from
+  // at `heardAt` or later, and the stand-in has noted it before the kill.
+  const auto heardAt = QDateTime::currentDateTime();
+  protocol::OnlineEnvelope ping;
+  ping.type = "ping";
+  ping.requestId = rook->client().nextRequestId();
+  const auto pong = rook->client().sendRequest(std::move(ping));
+  ASSERT_TRUE(test::waitUntil([&] { return pong.isDone(); }, 5'000));
+  ASSERT_FALSE(pong.hasError());
+  QTest::qWait(2'000);
   const auto killedAt = QDateTime::currentDateTime();
   rook->kill();
   rook.reset();
@@ -61,12 +70,11 @@ TEST_F(OnlineMatchAwayEndToEnd, AMatchWonByTheOpponentsAbsenceSaysWhenItEndsAndW
       },
       5'000);
   ASSERT_TRUE(waiting) << "Ada's dock says: " << test::dockStatusTexts(ada).join(" | ").toStdString();
-  // The time is the local time the wait ends: the away time after Rook was last heard from.
-  // A loaded machine delays what the programs hear of each other by seconds, so the bounds
-  // are loose: after his keep, and no later than the away time after his kill.
+  // The time is the local time the wait ends: the away wait after Rook was last heard from.
   const auto ends = QTime::fromString(notice.match(told).captured(1), QStringLiteral("HH:mm:ss"));
   ASSERT_TRUE(ends.isValid());
-  EXPECT_GE(keptFrom.time().secsTo(ends), 1) << told.toStdString();
+  // The notice reads whole seconds.
+  EXPECT_GE(heardAt.time().secsTo(ends), awaySeconds - 1) << told.toStdString();
   EXPECT_LE(killedAt.time().secsTo(ends), awaySeconds + 1) << told.toStdString();
   EXPECT_TRUE(ada.shows("game-scene-table")) << "the wait keeps Ada in the match";
   QTest::qWait(300);

@@ -76,11 +76,15 @@ TEST_F(OnlineRoomsEndToEnd, TrainingPartnersShowTheirHandsOnRequestAndRewindToge
   ASSERT_TRUE(test::waitUntil([&] { return ada.trainingHandViewRequestId().has_value(); }));
   EXPECT_TRUE(rook.trainingOpponentHandViewRequested());
   ada.respondTrainingOpponentHandView(true);
-  ASSERT_TRUE(test::waitUntil([&] { return !rook.privateHandsByPlayerId().empty(); }));
+  // The room may tell Rook the hand is shown before the snapshot with its faces comes in.
+  ASSERT_TRUE(test::waitUntil([&] {
+    const auto hands = rook.privateHandsByPlayerId();
+    const auto* shown = hands.find(adaId);
+    return shown != nullptr && !allHidden(*shown);
+  }));
   const auto hands = rook.privateHandsByPlayerId();
   const auto* shown = hands.find(adaId);
   ASSERT_NE(shown, nullptr);
-  EXPECT_FALSE(allHidden(*shown));
   EXPECT_EQ(shown->size(), handOf(*ada.snapshot(), adaId).size());
   EXPECT_FALSE(rook.trainingOpponentHandViewRequested());
   EXPECT_TRUE(ada.trainingOwnHandVisible());

@@ -427,12 +427,16 @@ boost::json::object AccountService::verificationStart(const std::string& flowId,
   return start;
 }
 
+qint64 AccountService::limitNowMs() const {
+  return limitClockMs_ ? limitClockMs_() : QDateTime::currentMSecsSinceEpoch();
+}
+
 void AccountService::requireMayGuess(const Session& session, const std::vector<std::string>& keys) const {
   if (checking_.contains(session.serial())) {
     throw RequestRefused("too_many_attempts", "A password of this connection is being checked. Try again in a moment.",
                          true);
   }
-  const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+  const qint64 nowMs = limitNowMs();
   qint64 wait = guesses_.waitSeconds(connectionGuessKey(session), nowMs);
   for (const auto& key : keys) wait = std::max(wait, guesses_.waitSeconds(key, nowMs));
   if (wait > 0) {
@@ -445,7 +449,7 @@ void AccountService::requireMayGuess(const Session& session, const std::vector<s
 }
 
 void AccountService::noteGuess(const Session& session, const std::vector<std::string>& keys, bool right) {
-  const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+  const qint64 nowMs = limitNowMs();
   std::vector<std::string> all = keys;
   all.push_back(connectionGuessKey(session));
   for (const auto& key : all) {
@@ -459,7 +463,7 @@ void AccountService::noteGuess(const Session& session, const std::vector<std::st
 
 void AccountService::spendBudgets(const std::vector<std::pair<RequestBudget*, std::string>>& budgets,
                                   const BudgetRefusal& tooManyNow) {
-  const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+  const qint64 nowMs = limitNowMs();
   qint64 wait = 0;
   for (const auto& [budget, key] : budgets) wait = std::max(wait, budget->waitSeconds(key, nowMs));
   if (wait > 0) {
@@ -474,7 +478,7 @@ void AccountService::spendBudgets(const std::vector<std::pair<RequestBudget*, st
 void AccountService::spendSignUp(const Session& session) {
   const auto address = session.peerAddress();
   const auto source = address.empty() ? connectionGuessKey(session) : "address:" + address;
-  const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+  const qint64 nowMs = limitNowMs();
   const bool quiet = signUpsBySource_.untouched(source, nowMs) &&
                      signUpsByConnection_.untouched(connectionGuessKey(session), nowMs);
   auto* overall = &signUpsOverall_;

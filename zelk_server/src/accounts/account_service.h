@@ -45,6 +45,11 @@ class AccountService {
   void serveExternalSignInTestPage() { externalSignInTestPage_ = true; }
   [[nodiscard]] bool externalSignInConfigured() const { return externalSignInTestPage_; }
 
+  // The clock, in milliseconds since the epoch, by which the request budgets and the
+  // password-guess waits fill and run out; the wall clock unless a test sets its own, so
+  // that what a flood is allowed does not depend on how fast the machine runs it.
+  void setLimitClockForTesting(std::function<qint64()> nowMs) { limitClockMs_ = std::move(nowMs); }
+
   void registerMessages(MessageRegistry& messages);
   // The links of the e-mail flows, opened in the browser on development servers.
   void registerRoutes(HttpRouter& router);
@@ -128,8 +133,8 @@ class AccountService {
     const char* oneSecond;
     const char* seconds;
   };
-  static void spendBudgets(const std::vector<std::pair<RequestBudget*, std::string>>& budgets,
-                           const BudgetRefusal& tooManyNow);
+  void spendBudgets(const std::vector<std::pair<RequestBudget*, std::string>>& budgets,
+                    const BudgetRefusal& tooManyNow);
   // Counts a sign-up in the connection's, the source's and the server's budgets; the
   // server's share for quiet sources stands in when the rest is spent.
   void spendSignUp(const Session& session);
@@ -176,6 +181,8 @@ class AccountService {
   RequestBudget resetsByConnection_{3, 60'000};
   RequestBudget resetsByAddress_{3, 10 * 60'000};
   RequestBudget resetsOverall_{30, 500};
+  std::function<qint64()> limitClockMs_;
+  [[nodiscard]] qint64 limitNowMs() const;
   // Connections (by serial) with a password guess being checked.
   std::unordered_set<std::uint64_t> checking_;
   // Last, so that it goes first: no result comes back to a service being taken apart.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
@@ -600,9 +601,14 @@ TEST_F(AccountServiceTest, SignUpsAndResetLinksComeAFewAtATime) {
 
 // A flood of sign-ups from several places spends the server's budget, yet a newcomer from
 // elsewhere still signs up: a share is kept for sources that made none lately. One place
-// alone gets a few more than one connection, however many connections it opens.
+// alone gets a few more than one connection, however many connections it opens. The
+// budgets' clock moves a few milliseconds a request, as a flood's would, however long a
+// loaded machine takes to hash the passwords.
 TEST_F(AccountServiceTest, NewcomersSignUpThroughAFloodFromOtherPlaces) {
+  qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+  service.setLimitClockForTesting([&nowMs] { return nowMs; });
   const auto signUp = [&](AccountSession& session, const std::string& email) {
+    nowMs += 5;
     return ask(session, "register", {{"email", email}, {"password", password}, {"confirmPassword", password}});
   };
   std::vector<std::unique_ptr<AccountSession>> flood;
