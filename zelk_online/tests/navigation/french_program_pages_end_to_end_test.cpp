@@ -103,6 +103,9 @@ QStringList englishLeft(QString text) {
   }
   static const QRegularExpression cardId(QStringLiteral(R"(\b[A-Z]{1,4}\d{0,2}-\d{3}\b)"));
   text.remove(cardId);
+  // Generated identifiers (a report's id) are in no language, whatever letters their hex draws.
+  static const QRegularExpression generatedId(QStringLiteral(R"(\b[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\b)"));
+  text.remove(generatedId);
   QStringList left;
   for (auto it = wordPattern().globalMatch(text); it.hasNext();) {
     const QString word = it.next().captured();
