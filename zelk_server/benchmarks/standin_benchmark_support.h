@@ -1,0 +1,377 @@
+// What the stand-in's load benchmarks share: the stand-in in a process of its own, a raw
+// web-socket client of it signed in through the test page, and the event loop they run on.
+#pragma once
+
+#include "zelk_build_settings.h"
+#include "online_envelope.h"
+#include "wire_frames.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <boost/json.hpp>
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace standin_benchmark_support {
+
+using zelk::protocol::OnlineEnvelope;
+
+inline QCoreApplication& application() {
+  if (QCoreApplication::instance() == nullptr) {
+    static int argc = 1;
+    static char name[] = "zelk_server_benchmarks";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+  }
+  return *QCoreApplication::instance();
+}
+
+// The build's own authority, or ZELK_BENCHMARK_TRUSTED_CA's (that of another build's server).
+inline QSslConfiguration trustedTls() {
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  QString authority = qEnvironmentVariable("ZELK_BENCHMARK_TRUSTED_CA");
+  if (authority.isEmpty()) {
+    authority = QString::fromUtf8(zelk::build::trustedCaFile.data(), static_cast<qsizetype>(zelk::build::trustedCaFile.size()));
+  }
+  tls.setCaCertificates(QSslCertificate::fromPath(authority));
+  return tls;
+}
+
+// The cores a list such as "12-13,15" names; none for an empty list.
+inline cpu_set_t coresOf(const QString& list) {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  for (const auto& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const auto ends = part.split(QLatin1Char('-'));
+    bool firstRead = false;
+    bool lastRead = false;
+    const int first = ends.value(0).trimmed().toInt(&firstRead);
+    const int last = ends.size() > 1 ? ends.value(1).trimmed().toInt(&lastRead) : first;
+    if (!firstRead || (ends.size() > 1 && !lastRead) || first < 0 || last >= CPU_SETSIZE || first > last) {
+      throw std::runtime_error("not a list of cores: " + list.toStdString());
+    }
+    for (int core = first; core <= last; ++core) CPU_SET(core, &cores);
+  }
+  return cores;
+}
+
+// The stand-in in a process of its own, with external sign-in on its test page.
+struct Server {
+  Server() {
+    application();
+    QString program = qEnvironmentVariable("ZELK_BENCHMARK_SERVER");
+    if (program.isEmpty()) program = QStringLiteral(ZELK_SERVER_EXECUTABLE);
+    process.setProgram(program);
+    process.setArguments({QStringLiteral("--production-ports"), QStringLiteral("0,0"), QStringLiteral("--development-port"),
+                          QStringLiteral("0"), QStringLiteral("--content-port"), QStringLiteral("0"),
+                          QStringLiteral("--data-dir"), folder.filePath(QStringLiteral("data")),
+                          QStringLiteral("--external-sign-in-test-page")});
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (const auto cores = qEnvironmentVariable("ZELK_BENCHMARK_SERVER_CORES"); !cores.isEmpty()) {
+      const cpu_set_t set = coresOf(cores);
+      // Set in the child before the server starts, so that each of its threads inherits it.
+      process.setChildProcessModifier([set] { sched_setaffinity(0, sizeof(set), &set); });
+    }
+    process.start();
+    QByteArray output;
+    static const QRegularExpression ready(QStringLiteral(R"(production=(\d+),)"));
+    while (process.waitForReadyRead(60'000)) {
+      output += process.readAllStandardOutput();
+      if (const auto match = ready.match(QString::fromUtf8(output)); match.hasMatch()) {
+        port = static_cast<quint16>(match.captured(1).toUInt());
+        return;
+      }
+    }
+    throw std::runtime_error("the stand-in did not start: " + output.toStdString());
+  }
+  ~Server() {
+    process.terminate();
+    if (!process.waitForFinished(10'000)) process.kill();
+  }
+
+  // The CPU seconds the server's main thread, its event loop, has used so far, to the
+  // nanosecond (the scheduler's own count, not the clock ticks of its stat file).
+  [[nodiscard]] double loopCpuSeconds() const {
+    QFile schedstat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(process.processId()));
+    if (!schedstat.open(QIODevice::ReadOnly)) return 0;
+    return static_cast<double>(schedstat.readAll().split(' ').value(0).toLongLong()) / 1e9;
+  }
+  // The CPU seconds the threads serving the clients' sockets (reading, TLS, writing)
+  // have used so far, all of them together.
+  [[nodiscard]] double socketThreadsCpuSeconds() const {
+    double seconds = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(process.processId());
+    for (const auto& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      QFile name(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+      if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("zelk-sockets")) continue;
+      QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+      if (schedstat.open(QIODevice::ReadOnly)) seconds += static_cast<double>(schedstat.readAll().split(' ').value(0).toLongLong()) / 1e9;
+    }
+    return seconds;
+  }
+  // The seconds the server's event-loop thread has waited, runnable, for a core so far
+  // (the machine's other work, not the server's own).
+  [[nodiscard]] double loopWaitSeconds() const {
+    QFile schedstat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(process.processId()));
+    if (!schedstat.open(QIODevice::ReadOnly)) return 0;
+    return static_cast<double>(schedstat.readAll().split(' ').value(1).toLongLong()) / 1e9;
+  }
+  // The most memory the server has held at once, in MiB.
+  [[nodiscard]] double peakMemoryMiB() const {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const auto& line : status.readAll().split('\n')) {
+      if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+  }
+
+  QTemporaryDir folder;
+  QProcess process;
+  quint16 port = 0;
+};
+
+inline QByteArray maskedFrame(quint8 opcode, const QByteArray& payload, bool last = true) {
+  QByteArray frame;
+  frame += char((last ? 0x80 : 0x00) | opcode);
+  if (payload.size() < 126) {
+    frame += char(0x80 | payload.size());
+  } else if (payload.size() < 65'536) {
+    frame += char(0x80 | 126);
+    frame += char(payload.size() >> 8);
+    frame += char(payload.size() & 0xff);
+  } else {
+    frame += char(0x80 | 127);
+    for (int shift = 56; shift >= 0; shift -= 8) frame += char((quint64(payload.size()) >> shift) & 0xff);
+  }
+  const char mask[4] = {0x15, 0x2a, 0x3f, 0x40};
+  frame.append(mask, 4);
+  const qsizetype head = frame.size();
+  frame.resize(head + payload.size());
+  for (qsizetype index = 0; index < payload.size(); ++index) frame[head + index] = char(payload[index] ^ mask[index % 4]);
+  return frame;
+}
+
+// One web-socket connection, driven by the thread that made it: TLS, the upgrade,
+// then the server's messages (text, or compressed binary) one by one as envelopes.
+class Connection {
+ public:
+  explicit Connection(quint16 port) {
+    socket_.setSslConfiguration(trustedTls());
+    QObject::connect(&socket_, &QSslSocket::connected,
+                     [this] { socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1); });
+    QObject::connect(&socket_, &QSslSocket::encrypted, [this] {
+      socket_.write("GET /ws?clientVersion=0.14.0&clientPlatform=windows&protocolVersion=176 HTTP/1.1\r\n"
+                    "Host: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    });
+    QObject::connect(&socket_, &QSslSocket::readyRead, [this] { read(); });
+    socket_.connectToHostEncrypted(QStringLiteral("localhost"), port);
+  }
+
+  // Without a handler, what arrives waits in `inbox`.
+  std::function<void(const OnlineEnvelope&)> onEnvelope;
+  std::deque<OnlineEnvelope> inbox;
+
+  void sendRaw(const QByteArray& frames) { socket_.write(frames); }
+  void sendText(const QByteArray& text) { socket_.write(maskedFrame(0x1, text)); }
+  void send(const OnlineEnvelope& envelope) {
+    sendText(QByteArray::fromStdString(boost::json::serialize(envelope.toJson())));
+  }
+  void close() { socket_.abort(); }
+  [[nodiscard]] bool closed() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
+  [[nodiscard]] bool greeted() const { return greeted_; }
+
+ private:
+  void read() {
+    buffer_ += socket_.readAll();
+    if (!upgraded_) {
+      const qsizetype end = buffer_.indexOf("\r\n\r\n");
+      if (end < 0) return;
+      if (!buffer_.startsWith("HTTP/1.1 101")) {
+        socket_.abort();
+        return;
+      }
+      buffer_.remove(0, end + 4);
+      upgraded_ = true;
+    }
+    qsizetype at = 0;
+    while (buffer_.size() - at >= 2) {
+      const auto first = static_cast<unsigned char>(buffer_[at]);
+      quint64 length = static_cast<unsigned char>(buffer_[at + 1]) & 0x7f;
+      qsizetype head = 2;
+      if (length == 126) {
+        if (buffer_.size() - at < 4) break;
+        length = (quint64(static_cast<unsigned char>(buffer_[at + 2])) << 8) | static_cast<unsigned char>(buffer_[at + 3]);
+        head = 4;
+      } else if (length == 127) {
+        if (buffer_.size() - at < 10) break;
+        length = 0;
+        for (int index = 0; index < 8; ++index) length = (length << 8) | static_cast<unsigned char>(buffer_[at + 2 + index]);
+        head = 10;
+      }
+      if (quint64(buffer_.size() - at - head) < length) break;
+      const auto opcode = first & 0x0f;
+      const bool fin = (first & 0x80) != 0;
+      const QByteArray payload = buffer_.mid(at + head, static_cast<qsizetype>(length));
+      at += head + static_cast<qsizetype>(length);
+      if (opcode == 0x1 || opcode == 0x2) {
+        messageOpcode_ = opcode;
+        message_ = payload;
+      } else if (opcode == 0x0) {
+        message_ += payload;
+      } else {
+        continue;  // control frames
+      }
+      if (fin) deliver();
+    }
+    buffer_.remove(0, at);
+  }
+
+  void deliver() {
+    std::string json = messageOpcode_ == 0x2 ? zelk::server::inflateFrame(std::string_view(message_.constData(), message_.size()))
+                                             : message_.toStdString();
+    message_.clear();
+    auto envelope = OnlineEnvelope::fromJson(boost::json::parse(json).as_object());
+    if (envelope.type == "connected") {
+      greeted_ = true;
+      return;
+    }
+    if (onEnvelope) {
+      onEnvelope(envelope);
+    } else {
+      inbox.push_back(std::move(envelope));
+    }
+  }
+
+  QSslSocket socket_;
+  QByteArray buffer_;
+  QByteArray message_;
+  int messageOpcode_ = 0;
+  bool upgraded_ = false;
+  bool greeted_ = false;
+};
+
+// Waits for this thread's next events and runs them; at the latest after `tickMs`, so
+// that a caller sees what other threads changed. (Given a time, processEvents does not
+// wait: it polls, and a thread calling it in a loop takes a whole core to itself.)
+inline void runNextEvents(QTimer& tick, int tickMs) {
+  if (!tick.isActive()) tick.start(tickMs);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// Runs this thread's events until the condition holds; false when the time is up first.
+inline bool runUntil(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  QTimer tick;
+  while (!condition()) {
+    if (clock.elapsed() > timeoutMs) return false;
+    runNextEvents(tick, 5);
+  }
+  return true;
+}
+
+// Sends a request and waits for its answer, leaving the other messages in the inbox.
+inline OnlineEnvelope ask(Connection& connection, const std::string& type, boost::json::object payload = {},
+                   int timeoutMs = 30'000) {
+  static std::atomic<std::uint64_t> requests{0};
+  OnlineEnvelope request;
+  request.type = type;
+  request.payload = std::move(payload);
+  request.requestId = "r-" + std::to_string(++requests);
+  connection.send(request);
+  std::optional<OnlineEnvelope> answer;
+  const bool answered = runUntil(
+      [&] {
+        for (auto it = connection.inbox.begin(); it != connection.inbox.end(); ++it) {
+          if (it->requestId == request.requestId) {
+            answer = std::move(*it);
+            connection.inbox.erase(it);
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  if (!answered) throw std::runtime_error("no answer to " + type);
+  return *answer;
+}
+
+// One HTTPS request to the server (a form as its body when given); its status line.
+inline QByteArray httpsRequest(quint16 port, const QByteArray& method, const QByteArray& path, const QByteArray& form = {}) {
+  QSslSocket socket;
+  socket.setSslConfiguration(trustedTls());
+  QByteArray response;
+  QObject::connect(&socket, &QSslSocket::encrypted, [&] {
+    QByteArray head = method + " " + path + " HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n";
+    if (!form.isEmpty()) {
+      head += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n";
+    }
+    socket.write(head + "\r\n" + form);
+  });
+  QObject::connect(&socket, &QSslSocket::readyRead, [&] { response += socket.readAll(); });
+  socket.connectToHostEncrypted(QStringLiteral("localhost"), port);
+  runUntil([&] { return response.contains("\r\n"); }, 30'000);
+  return response.left(response.indexOf("\r\n"));
+}
+
+// A connection signed in as a new account with that e-mail through the test page: on wire
+// v2 (without compact replays), or on whole snapshots.
+inline std::unique_ptr<Connection> signedInPlayer(quint16 port, const std::string& name, bool wireV2 = true,
+                                           std::string* accountId = nullptr) {
+  auto connection = std::make_unique<Connection>(port);
+  if (!runUntil([&] { return connection->greeted(); }, 30'000)) throw std::runtime_error("no greeting");
+  if (wireV2) {
+    OnlineEnvelope negotiate;
+    negotiate.type = "negotiateWireV2";
+    negotiate.payload = {{"features", boost::json::array{"wireV2"}}};
+    connection->send(negotiate);
+    if (!runUntil([&] { return !connection->inbox.empty(); }, 30'000) || connection->inbox.front().type != "wireV2Ready") {
+      throw std::runtime_error("no wire v2");
+    }
+    connection->inbox.pop_front();
+  }
+  const auto started = ask(*connection, "beginGoogleLogin");
+  if (started.type != "googleLoginStarted") throw std::runtime_error("no external sign-in: " + started.type);
+  const QUrl link(QString::fromStdString(std::string(started.payload.at("authUrl").as_string())));
+  const QUrlQuery query(link);
+  const QByteArray form = "flow=" + query.queryItemValue(QStringLiteral("flow")).toLatin1() +
+                          "&code=" + query.queryItemValue(QStringLiteral("code")).toLatin1() + "&email=" +
+                          QByteArray::fromStdString(name) + "%40example.test";
+  const auto status = httpsRequest(port, "POST", link.path().toLatin1(), form);
+  if (!status.contains(" 200 ")) throw std::runtime_error("the sign-in page answered " + status.toStdString());
+  const auto signedIn = ask(*connection, "completeGoogleLogin", {{"flowId", started.payload.at("flowId")}});
+  if (signedIn.type != "authSucceeded") throw std::runtime_error("not signed in: " + signedIn.type);
+  if (accountId != nullptr) *accountId = std::string(signedIn.payload.at("account").at("accountId").as_string());
+  ask(*connection, "setUsername", {{"username", name}});
+  return connection;
+}
+
+}  // namespace standin_benchmark_support
