@@ -174,13 +174,15 @@ TEST_F(OnlineMatchKilledProcessEndToEnd, AKilledProgramStartedAgainOnItsHomeIsBa
   ada.clickOnceSettled("first-game-gesture-notice-confirm");
   ASSERT_TRUE(test::waitUntil([&] { return ada.find("first-game-gesture-notice") == nullptr; }));
   ada.clickOnceSettled("game-scene-choose-second");
+  ASSERT_TRUE(test::waitUntil([&] { return !ada.shows("game-scene-choose-second"); }, 15'000))
+      << "Ada's choice to go second is taken";
   ASSERT_TRUE(test::waitUntil(
       [&] {
         rook->read();
         return !test::dockEntry(ada, "Keep").isEmpty();
       },
       60'000))
-      << rook->errors().toStdString();
+      << "Ada's dock holds: " << test::dockLabels(ada).toStdString() << "; " << rook->errors().toStdString();
   ada.clickOnceSettled(test::dockEntry(ada, "Keep"));
   const auto before = rook->waitForDockEntry("Add 1 DON", 0, 60'000);
   ASSERT_TRUE(before) << "Rook's turn starts on his screen; " << rook->errors().toStdString();
@@ -238,6 +240,9 @@ TEST(OnlineMatchKilledProcessChild, DISABLED_RooksProgramInAProcessOfItsOwn) {
     rook.clickOnceSettled("battle-private-room-join");
     ASSERT_TRUE(test::waitUntil([&] { return rook.shows("game-scene-room-table"); }, 30'000));
     rook.clickOnceSettled("first-game-gesture-notice-confirm");
+    // A notice still up would take the click meant for the dock's Keep.
+    ASSERT_TRUE(test::waitUntil([&] { return rook.find("first-game-gesture-notice") == nullptr; }, 15'000))
+        << "the first match's notice closes";
   }
   // Until it is killed: each change of the match screen is told, and the step's action taken.
   std::optional<ShownMatch> last;
@@ -253,6 +258,10 @@ TEST(OnlineMatchKilledProcessChild, DISABLED_RooksProgramInAProcessOfItsOwn) {
     if (firstRun && !kept && !test::dockEntry(rook, "Keep").isEmpty()) {
       rook.clickOnceSettled(test::dockEntry(rook, "Keep"));
       kept = true;
+      if (!test::waitUntil([&] { return test::dockEntry(rook, "Keep").isEmpty(); }, 15'000)) {
+        out << "error\tthe kept hand stays in the dock: " << test::dockLabels(rook) << '\n';
+        out.flush();
+      }
     }
     if (!firstRun && !ended && !test::dockEntry(rook, "Add 1 DON").isEmpty()) {
       QTest::qWait(300);

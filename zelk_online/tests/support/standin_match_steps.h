@@ -126,6 +126,8 @@ inline void meetInPrivateRoom(StandinProgram& host, StandinProgram& guest, bool 
 // hands, the guest first.
 inline void keepOpeningHands(StandinProgram& host, StandinProgram& guest) {
   host.clickOnceSettled("game-scene-choose-second");
+  ASSERT_TRUE(waitUntil([&] { return !host.shows("game-scene-choose-second"); }, 15'000))
+      << "the host's choice to go second is taken";
   for (auto* program : {&guest, &host}) {
     const bool offered = waitUntil([&] { return !dockEntry(*program, "Keep").isEmpty(); }, 20'000);
     if (!offered) static_cast<void>(saveScreenshot(program->grab(), "standin_match_no_keep.png"));
