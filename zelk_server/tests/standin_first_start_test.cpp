@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSslSocket>
 #include <QTemporaryDir>
@@ -83,12 +84,15 @@ TEST(StandinFirstStart, ServesOtherRequestsWhileAManifestWaitsForThePainting) {
   ASSERT_TRUE(server.start(&error)) << error.toStdString();
   const QByteArray ready = server.readyLine();
 
+  QElapsedTimer sinceTheManifest;
+  sinceTheManifest.start();
   HttpsGet manifest(portIn(ready, "content"), "/assets/cards/manifest.json");
   ASSERT_TRUE(test::waitUntil([&] { return manifest.sent; }, 5'000));
   // Time for the request to reach the loop, which must not wait in it for the painting.
   test::waitUntil([] { return false; }, 300);
   HttpsGet health(portIn(ready, "production"), "/health");
-  EXPECT_TRUE(test::waitUntil([&] { return health.answered(); }, 3'000)) << "the health answer waited";
+  ASSERT_TRUE(test::waitUntil([&] { return health.answered(); }, 240'000));
+  EXPECT_LT(sinceTheManifest.elapsed(), 2'300) << "the health answer waited for the painting";
   EXPECT_FALSE(manifest.answered()) << "the manifest came before the pictures were painted";
   EXPECT_TRUE(paintedDigests(options.dataDir).isEmpty());
 
