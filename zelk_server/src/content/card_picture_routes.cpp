@@ -617,16 +617,30 @@ void CardPicturePublication::whenPrepared(std::function<void()> ready) {
   prepareSoon();
 }
 
+namespace {
+
+// Taken around each hand-over of a waiting answer to its thread's loop, and by that loop
+// before it runs one. The event queue orders the hand-over too, but in the system's Qt,
+// where the thread sanitizer cannot see it.
+std::mutex& handOverMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
 void CardPicturePublication::announcePrepared() {
   std::vector<Waiter> waiters;
   {
     const std::lock_guard lock(waitersMutex_);
     waiters.swap(waiters_);
   }
+  const std::lock_guard handingOver(handOverMutex());
   for (auto& [context, ready] : waiters) {
     QMetaObject::invokeMethod(
         context,
         [context, ready = std::move(ready)] {
+          { const std::lock_guard handedOver(handOverMutex()); }
           ready();
           context->deleteLater();
         },
