@@ -58,6 +58,10 @@ struct HttpResponse {
 };
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
+// Gives a request its answer, once: within the handler or later, on the thread that ran the handler.
+using HttpReply = std::function<void(HttpResponse)>;
+// A handler whose answer may wait for work elsewhere without holding the event loop meanwhile.
+using HttpDeferredHandler = std::function<void(const HttpRequest&, HttpReply)>;
 
 // The HTTP resources of one listener. Each feature of the stand-in adds its own
 // routes (see the register...Routes functions beside each feature).
@@ -65,15 +69,29 @@ class HttpRouter {
  public:
   // A path ending in "/*" matches every path below it.
   void add(QByteArray method, QString path, HttpHandler handler) {
-    routes_.push_back({std::move(method), std::move(path), std::move(handler)});
+    routes_.push_back({std::move(method), std::move(path), std::move(handler), {}});
+  }
+  // A route whose listener answers through `deferred`; `handler` gives the same answer at
+  // once, to a caller that has no event loop to wait in.
+  void add(QByteArray method, QString path, HttpHandler handler, HttpDeferredHandler deferred) {
+    routes_.push_back({std::move(method), std::move(path), std::move(handler), std::move(deferred)});
   }
 
   [[nodiscard]] HttpResponse handle(const HttpRequest& request) const {
-    for (const auto& route : routes_) {
-      if (route.method != request.method && !(route.method == "GET" && request.method == "HEAD")) continue;
-      if (matches(route.path, request.path)) return route.handler(request);
+    const auto* route = routeOf(request);
+    return route == nullptr ? HttpResponse::notFound() : route->handler(request);
+  }
+
+  // As a listener serves the request: `reply` is called once, perhaps after this returns.
+  void handle(const HttpRequest& request, const HttpReply& reply) const {
+    const auto* route = routeOf(request);
+    if (route == nullptr) {
+      reply(HttpResponse::notFound());
+    } else if (route->deferred) {
+      route->deferred(request, reply);
+    } else {
+      reply(route->handler(request));
     }
-    return HttpResponse::notFound();
   }
 
  private:
@@ -81,7 +99,16 @@ class HttpRouter {
     QByteArray method;
     QString path;
     HttpHandler handler;
+    HttpDeferredHandler deferred;  // none for a route answered at once
   };
+
+  [[nodiscard]] const Route* routeOf(const HttpRequest& request) const {
+    for (const auto& route : routes_) {
+      if (route.method != request.method && !(route.method == "GET" && request.method == "HEAD")) continue;
+      if (matches(route.path, request.path)) return &route;
+    }
+    return nullptr;
+  }
 
   static bool matches(const QString& pattern, const QString& path) {
     if (pattern.endsWith(QStringLiteral("/*"))) return path.startsWith(pattern.chopped(1));

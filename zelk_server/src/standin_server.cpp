@@ -109,6 +109,8 @@ void StandinServer::buildRoutesAndMessages() {
   registerUpdateRoutes(contentRouter_, updateContent_);
   cardPictures_ = cardPictures();
   registerCardPictureRoutes(contentRouter_, cardPictures_);
+  // A first start paints while the other services open their storage.
+  if (options_.picturesAtStart && !options_.picturesBeforeReady) cardPictures_->prepareSoon();
   AccountProfileGrants grants;
   for (const auto& email : options_.testerAccounts) grants.testerEmails.push_back(email.toStdString());
   for (const auto& email : options_.adminAccounts) grants.adminEmails.push_back(email.toStdString());
@@ -287,11 +289,7 @@ bool StandinServer::start(QString* error) {
   QFile::setPermissions(options_.dataDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   if (!loadServerTls(options_.certificateFile, options_.keyFile, &tls_, error)) return false;
   if (!prepare(error)) return false;
-  if (options_.picturesBeforeReady) {
-    cardPictures_->prepareNow();
-  } else if (options_.picturesAtStart) {
-    cardPictures_->prepareSoon();
-  }
+  if (options_.picturesBeforeReady) cardPictures_->prepareNow();
 
   const std::array<std::pair<const char*, quint16>, 3> games{{
       {"production", options_.productionPorts[0]},

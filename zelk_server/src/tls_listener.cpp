@@ -202,7 +202,9 @@ class HttpConnection : public QObject {
 
   void sendMore() {
     if (!socket_->isEncrypted()) return;
-    timer_.start(limits_.idleTimeoutMs);
+    // Idle only while nothing is asked: the handshake's last bytes, written after a request
+    // came, must not start a time-out under an answer that takes longer.
+    if (!asking_) timer_.start(limits_.idleTimeoutMs);
     sendFile();
     if (closeIfSent()) return;
     readRequests();
@@ -413,6 +415,13 @@ struct ListenerLink {
         listener, [listener = listener, work = std::move(work)]() mutable { work(*listener); }, Qt::QueuedConnection);
     return true;
   }
+
+  // Runs `work` on the host's socket thread, unless the listener (and with it the host) is gone.
+  template <typename Host, typename Work>
+  void toHost(Host* host, Work work) {
+    const std::lock_guard lock(mutex);
+    if (listener != nullptr) QMetaObject::invokeMethod(host, std::move(work), Qt::QueuedConnection);
+  }
 };
 
 // The connections of one socket thread, and that thread's web-socket server: everything
@@ -545,12 +554,13 @@ class ConnectionHost : public QObject {
     link_->post([id](TlsListener& listener) { listener.handshakeEnded(id); });
   }
 
-  // The request goes to the router on the loop; its answer comes back here.
+  // The request goes to the router on the loop; its answer comes back here, at once or
+  // later, when the host may be gone with its listener.
   void ask(quint64 id, HttpRequest request) {
-    link_->post([host = this, id, request = std::move(request)](TlsListener& listener) {
-      const HttpResponse response = listener.route(request);
-      // The host goes only with its listener, which is still there.
-      QMetaObject::invokeMethod(host, [host, id, response] { host->answer(id, response); }, Qt::QueuedConnection);
+    link_->post([link = link_, host = this, id, request = std::move(request)](TlsListener& listener) {
+      listener.route(request, [link, host, id](HttpResponse response) {
+        link->toHost(host, [host, id, response = std::move(response)] { host->answer(id, response); });
+      });
     });
   }
 
@@ -745,12 +755,17 @@ void TlsListener::forget(quint64 connection) {
 
 void TlsListener::handshakeEnded(quint64 connection) { forget(connection); }
 
-HttpResponse TlsListener::route(const HttpRequest& request) const {
+void TlsListener::route(const HttpRequest& request, const HttpReply& reply) const {
+  auto replied = std::make_shared<bool>(false);
+  const HttpReply once = [replied, reply](HttpResponse response) {
+    if (std::exchange(*replied, true)) return;
+    reply(std::move(response));
+  };
   try {
-    return router_.handle(request);
+    router_.handle(request, once);
   } catch (const std::exception& error) {
     qWarning().noquote() << "zelk_server:" << request.path << "failed:" << error.what();
-    return HttpResponse::json(R"({"error":"internal_error"})", 500);
+    once(HttpResponse::json(R"({"error":"internal_error"})", 500));
   }
 }
 

@@ -129,7 +129,8 @@ class DescriptorServer : public QObject {
 // The event loop only accepts: each connection is set up on one of the socket threads,
 // which build its TLS state once its first byte comes, run its handshake, read its
 // requests and open its web socket. The loop answers the HTTP requests through the
-// router, and receives each web socket opened, living on its socket thread.
+// router, and receives each web socket opened, living on its socket thread. A route that
+// answers later leaves the loop free meanwhile.
 class TlsListener : public QObject {
   Q_OBJECT
 
@@ -174,7 +175,8 @@ class TlsListener : public QObject {
   bool roomForHandshake(const QString& source);
   void forget(quint64 connection);
   void handshakeEnded(quint64 connection);
-  [[nodiscard]] HttpResponse route(const HttpRequest& request) const;
+  // Answers through `reply`, at once or once a deferred route has its answer.
+  void route(const HttpRequest& request, const HttpReply& reply) const;
 
   struct Handshake {
     QString source;

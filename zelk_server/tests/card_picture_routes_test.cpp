@@ -1,8 +1,10 @@
 #include "content/card_picture_routes.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace zelk::server {
 namespace card_picture_routes_test {
@@ -54,6 +58,31 @@ TEST(CardPictureRoutes, ListsEveryCardInBothSizesWithItsHashAndSize) {
     }
   }
   EXPECT_EQ(get(router, QStringLiteral("/assets/cards/small/TW01/TW01-999.jpg")).status, 404);
+}
+
+// A listener's request for a manifest before any picture is painted starts the painting
+// and gets its answer from the event loop once it ends; then at once.
+TEST(CardPictureRoutes, AnswersAManifestAskedBeforeThePaintingFromTheLoopOnceItEnds) {
+  HttpRouter router;
+  const auto publication = sampleCardPicturePublication();
+  registerCardPictureRoutes(router, publication);
+  HttpRequest request;
+  request.method = "GET";
+  request.path = QStringLiteral("/assets/cards/small/manifest.json");
+  std::optional<HttpResponse> answer;
+  router.handle(request, [&](HttpResponse response) { answer = std::move(response); });
+  EXPECT_FALSE(answer) << "answered before the pictures were painted";
+  QElapsedTimer clock;
+  clock.start();
+  while (!answer && clock.elapsed() < 60'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(jsonOf(*answer).at("files").as_object().size(), 12u);
+
+  std::optional<HttpResponse> again;
+  router.handle(request, [&](HttpResponse response) { again = std::move(response); });
+  ASSERT_TRUE(again) << "painted: answered at once";
+  EXPECT_EQ(again->body, answer->body);
 }
 
 TEST(CardPictureRoutes, PaintsEachCardInItsOwnColours) {

@@ -465,6 +465,29 @@ TEST_F(HttpPort, AnswersPipelinedRequestsOneByOneInOrder) {
   EXPECT_TRUE(exchange.received.endsWith("last/50"));
 }
 
+// A route that answers later leaves the loop to the others, and its connection waits for
+// the answer past the idle time-out, which counts only while nothing is asked.
+TEST_F(HttpPort, ServesOthersWhileADeferredAnswerWaitsAndKeepsItsConnectionForIt) {
+  HttpReply pending;
+  router.add(
+      "GET", QStringLiteral("/later"), [](const HttpRequest&) { return HttpResponse::json("at once"); },
+      [&](const HttpRequest&, HttpReply reply) { pending = std::move(reply); });
+  router.add("GET", QStringLiteral("/now"), [](const HttpRequest&) { return HttpResponse::json("now"); });
+  ListenerLimits limits;
+  limits.idleTimeoutMs = 300;
+  listen(limits);
+  HttpsExchange later(listener->port(), "GET /later HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  ASSERT_TRUE(waitUntil([&] { return bool(pending); }));
+  HttpsExchange now(listener->port(), "GET /now HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  EXPECT_TRUE(waitUntil([&] { return now.received.endsWith("now"); }, 2'000));
+  waitUntil([] { return false; }, 900);
+  ASSERT_EQ(later.socket.state(), QAbstractSocket::ConnectedState) << "dropped while its answer was on its way";
+  EXPECT_TRUE(later.received.isEmpty());
+  pending(HttpResponse::json("later"));
+  EXPECT_TRUE(waitUntil([&] { return later.received.endsWith("later"); }, 2'000));
+  EXPECT_TRUE(later.received.startsWith("HTTP/1.1 200"));
+}
+
 TEST_F(HttpPort, DropsAClientThatQueuesMoreThanOneLargestRequestBehindAnswersItDoesNotRead) {
   router.add("GET", QStringLiteral("/big"), [](const HttpRequest&) { return HttpResponse::json(QByteArray(1 << 20, 'x')); });
   listen({.maxUnsentBytes = 16 * 1024, .requests = {.maxHeadBytes = 1024, .maxBodyBytes = 1024}});

@@ -16,8 +16,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QObject>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QThread>
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -27,6 +29,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 // After <cstdio>: the JPEG library's header needs FILE and size_t declared.
 #include <jpeglib.h>
 #include <algorithm>
@@ -252,6 +255,11 @@ QRectF frameOf(QSize size) {
   return {2 * unit, 2 * unit, size.width() - 4 * unit, size.height() - 4 * unit};
 }
 
+QRectF artOf(QSize size) {
+  const double unit = size.width() / 100.0;
+  return frameOf(size).adjusted(5 * unit, 18 * unit, -5 * unit, -30 * unit);
+}
+
 // The image as a baseline JPEG, encoded from its own pixel rows. Qt's writer copied each row
 // into another layout first and took twice as long, most of a picture's painting.
 struct JpegFailure {
@@ -286,9 +294,10 @@ QByteArray jpegOf(const QImage& image, int quality) {
   jpeg_set_quality(&info, quality, TRUE);
   info.dct_method = JDCT_IFAST;
   jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPROW> rows(static_cast<std::size_t>(image.height()));
+  for (int y = 0; y < image.height(); ++y) rows[static_cast<std::size_t>(y)] = const_cast<JSAMPLE*>(image.constScanLine(y));
   while (info.next_scanline < info.image_height) {
-    auto* row = const_cast<JSAMPLE*>(image.constScanLine(static_cast<int>(info.next_scanline)));
-    jpeg_write_scanlines(&info, &row, 1);
+    jpeg_write_scanlines(&info, rows.data() + info.next_scanline, info.image_height - info.next_scanline);
   }
   jpeg_finish_compress(&info);
   jpeg_destroy_compress(&info);
@@ -328,20 +337,16 @@ CardPictureLine cardPictureTypeLine(const boost::json::object& card, QSize size)
                     box, static_cast<int>(6 * unit), std::max(7, static_cast<int>(3.5 * unit)));
 }
 
-QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
-  // Each painting thread keeps its canvas of each size: a new one was two megabytes to map
-  // and fault in for every large picture.
-  thread_local std::map<std::pair<int, int>, QImage> canvases;
-  auto& image = canvases[{size.width(), size.height()}];
-  if (image.isNull()) image = QImage(size, QImage::Format_RGB32);
+namespace {
+
+// What every card of the size and colours shares under its texts: the background, the frame
+// in bands of the card's colours and its art.
+QImage paintedFrame(QSize size, const QStringList& colours) {
+  QImage image(size, QImage::Format_RGB32);
   image.fill(QColor(0x1b, 0x1f, 0x24));
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   const double unit = size.width() / 100.0;
-
-  // The frame: one band a colour of the card.
-  auto colours = cardPictureRoutesText(card, "color").split(QLatin1Char('/'), Qt::SkipEmptyParts);
-  if (colours.isEmpty()) colours << QString();
   const QRectF frame = frameOf(size);
   const double band = frame.width() / colours.size();
   const auto bandAt = [&](qsizetype i) { return QRectF(frame.left() + i * band, frame.top(), band, frame.height()); };
@@ -357,7 +362,7 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
     painter.setClipping(false);
   }
   // The art: each band's colour under a sixth of white, filled opaque rather than blended.
-  const QRectF art = frame.adjusted(5 * unit, 18 * unit, -5 * unit, -30 * unit);
+  const QRectF art = artOf(size);
   painter.setRenderHint(QPainter::Antialiasing, false);
   for (qsizetype i = 0; i < colours.size(); ++i) {
     const QColor colour = colourNamed(colours[i]);
@@ -365,7 +370,30 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
     painter.fillRect(art.intersected(bandAt(i)),
                      QColor(whitened(colour.red()), whitened(colour.green()), whitened(colour.blue())));
   }
+  return image;
+}
+
+}  // namespace
+
+QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
+  auto colours = cardPictureRoutesText(card, "color").split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  if (colours.isEmpty()) colours << QString();
+  // Each painting thread keeps the frames it painted, a few for each size (the pool's
+  // colours and their pairs), and its canvas of each size: a new one was two megabytes to
+  // map and fault in for every large picture.
+  thread_local std::map<std::pair<std::pair<int, int>, QStringList>, QImage> frames;
+  thread_local std::map<std::pair<int, int>, QImage> canvases;
+  const std::pair<int, int> pixels{size.width(), size.height()};
+  auto& frameImage = frames[{pixels, colours}];
+  if (frameImage.isNull()) frameImage = paintedFrame(size, colours);
+  auto& image = canvases[pixels];
+  if (image.isNull()) image = QImage(size, QImage::Format_RGB32);
+  std::memcpy(image.bits(), frameImage.constBits(), static_cast<std::size_t>(image.sizeInBytes()));
+  QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
+  const double unit = size.width() / 100.0;
+  const QRectF frame = frameOf(size);
+  const QRectF art = artOf(size);
   drawRulesText(painter, art, unit,
                 rulesTextOf(cardPictureRoutesText(card, "effect"), cardPictureRoutesText(card, "trigger")),
                 rulesTextOf(cardPictureRoutesText(card, "frenchEffect"), cardPictureRoutesText(card, "frenchTrigger")));
@@ -453,6 +481,14 @@ CardPicturePublication::CardPicturePublication(boost::json::array cards, QString
 CardPicturePublication::~CardPicturePublication() {
   stopping_.store(true, std::memory_order_relaxed);
   if (preparing_.valid()) preparing_.wait();
+  // Requests still waiting go unanswered with their listener, which stops too.
+  for (const auto& waiter : waiters_) {
+    if (waiter.context->thread() == QThread::currentThread()) {
+      delete waiter.context;
+    } else {
+      waiter.context->deleteLater();
+    }
+  }
 }
 
 QString CardPicturePublication::filePath(const Picture& picture) const {
@@ -559,8 +595,62 @@ void CardPicturePublication::prepareNow() {
   paintAll(coresOfThisProcess());
 }
 
+bool CardPicturePublication::answersAtOnce(const QString& path) const {
+  if (allPainted_.load(std::memory_order_acquire)) return true;
+  return !preparing_.valid() && !path.endsWith(QLatin1String("/manifest.json"));
+}
+
+void CardPicturePublication::whenPrepared(std::function<void()> ready) {
+  {
+    const std::lock_guard lock(waitersMutex_);
+    // Read under the lock that announcePrepared takes after setting it: a waiter is either
+    // seen by the announcement or finds the pictures painted.
+    if (!allPainted_.load(std::memory_order_acquire)) {
+      waiters_.push_back(Waiter{new QObject, std::move(ready)});
+      ready = nullptr;
+    }
+  }
+  if (ready) {
+    ready();
+    return;
+  }
+  prepareSoon();
+}
+
+namespace {
+
+// Taken around each hand-over of a waiting answer to its thread's loop, and by that loop
+// before it runs one. The event queue orders the hand-over too, but in the system's Qt,
+// where the thread sanitizer cannot see it.
+std::mutex& handOverMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
+void CardPicturePublication::announcePrepared() {
+  std::vector<Waiter> waiters;
+  {
+    const std::lock_guard lock(waitersMutex_);
+    waiters.swap(waiters_);
+  }
+  const std::lock_guard handingOver(handOverMutex());
+  for (auto& [context, ready] : waiters) {
+    QMetaObject::invokeMethod(
+        context,
+        [context, ready = std::move(ready)] {
+          { const std::lock_guard handedOver(handOverMutex()); }
+          ready();
+          context->deleteLater();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
 void CardPicturePublication::finishPreparation() {
-  if (preparing_.valid()) preparing_.get();
+  // Once every picture is painted, what is left (the flush and the digests) goes on alone.
+  if (preparing_.valid() && !allPainted_.load(std::memory_order_acquire)) preparing_.get();
 }
 
 void CardPicturePublication::paintAll(std::size_t workers) {
@@ -591,12 +681,18 @@ void CardPicturePublication::paintAll(std::size_t workers) {
     if (painted > 0) {
       qInfo().noquote() << "zelk_server: painted" << painted.load() << "card pictures in" << clock.elapsed() << "ms";
     }
+    // Served from here on, the files being whole under their names. The digests, which a later
+    // process trusts, wait for the disk: flushing takes a second or more, and more on a busy disk.
+    allPainted_.store(true, std::memory_order_release);
+    announcePrepared();
     if (!cacheFolder_.isEmpty()) {
       flushToDisk(cacheFolder_);
       storeCachedDigests();
     }
+    return;
   }
   allPainted_.store(true, std::memory_order_release);
+  announcePrepared();
 }
 
 void CardPicturePublication::prepareManifests() {
@@ -700,15 +796,37 @@ std::shared_ptr<CardPicturePublication> sampleCardPicturePublication() {
 }
 
 void registerCardPictureRoutes(HttpRouter& router, std::shared_ptr<CardPicturePublication> publication) {
-  router.add("GET", QStringLiteral("/assets/cards/*"), [publication](const HttpRequest& request) {
-    auto served = publication->servedFileAt(request.path);
+  const auto answer = [](CardPicturePublication& pictures, const HttpRequest& request) {
+    auto served = pictures.servedFileAt(request.path);
     if (!served) return HttpResponse::notFound();
     HttpResponse response;
     response.contentType = request.path.endsWith(QLatin1String(".json")) ? "application/json" : "image/jpeg";
     response.headers.append({"etag", "\"" + served->sha256 + "\""});
     response.body = std::move(served->body);
     return response;
-  });
+  };
+  // A manifest lists every picture, so while they are painted its request waits for the
+  // painting, and the loop goes on serving everything else meanwhile. The waiting answer
+  // does not keep the pictures: a stand-in that stops meanwhile stops their painting.
+  router.add(
+      "GET", QStringLiteral("/assets/cards/*"),
+      [publication, answer](const HttpRequest& request) { return answer(*publication, request); },
+      [publication, answer](const HttpRequest& request, const HttpReply& reply) {
+        if (publication->answersAtOnce(request.path)) {
+          reply(answer(*publication, request));
+          return;
+        }
+        publication->whenPrepared([pictures = std::weak_ptr(publication), answer, request, reply] {
+          const auto painted = pictures.lock();
+          if (!painted) return;
+          try {
+            reply(answer(*painted, request));
+          } catch (const std::exception& error) {
+            qWarning().noquote() << "zelk_server:" << request.path << "failed:" << error.what();
+            reply(HttpResponse::json(R"({"error":"internal_error"})", 500));
+          }
+        });
+      });
 }
 
 }  // namespace zelk::server

@@ -6,7 +6,8 @@
 //
 // Painting every picture takes seconds for a full catalogue, so nothing is painted
 // until a client asks: a picture is painted on its first request, the whole set on
-// the first request of a manifest. With a cache folder the pictures and their
+// the first request of a manifest. A listener's request that needs the painting waits
+// for it without holding the event loop. With a cache folder the pictures and their
 // digests are kept on disk, under a version of the painter and of the card data,
 // and a later process serves them without painting again.
 
@@ -20,11 +21,15 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
+
+class QObject;
 
 namespace zelk::server {
 
@@ -47,7 +52,14 @@ class CardPicturePublication {
   // returns; what prepareSoon started is finished first.
   void prepareNow();
 
-  // The body served at an "/assets/cards/..." path, or none.
+  // Whether the path's answer is there without waiting for a painting: every picture is
+  // painted, or the path names one picture and no painting is going on.
+  [[nodiscard]] bool answersAtOnce(const QString& path) const;
+  // Runs `ready` on this thread's event loop once every picture is painted (or read),
+  // starting the painting if nothing has; at once, within the call, when they already are.
+  void whenPrepared(std::function<void()> ready);
+
+  // The body served at an "/assets/cards/..." path, or none; what it needs is painted first.
   [[nodiscard]] std::optional<QByteArray> fileAt(const QString& path);
   // The same with its lowercase hexadecimal SHA-256, known without hashing the body again.
   struct ServedFile {
@@ -78,6 +90,8 @@ class CardPicturePublication {
   // workers: the threads that paint, the calling one among them.
   void paintAll(std::size_t workers);
   void finishPreparation();
+  // Hands every waiting `ready` to its thread's loop; the painting has just ended.
+  void announcePrepared();
   bool loadCachedDigests();
   void storeCachedDigests() const;
   // Paints the picture, or takes its digest from a file painted earlier: true when it painted.
@@ -97,6 +111,12 @@ class CardPicturePublication {
   std::atomic<bool> allPainted_{false};
   std::atomic<bool> stopping_{false};
   std::future<void> preparing_;
+  struct Waiter {
+    QObject* context;  // on the thread that waits
+    std::function<void()> ready;
+  };
+  std::mutex waitersMutex_;
+  std::vector<Waiter> waiters_;
 };
 
 // A card's placeholder picture: its frame in the card's colours with its name,
