@@ -27,6 +27,7 @@ ReleaseActionButton {
     feedbackColor: "transparent"
     borderRadius: 8
     cursorShape: Qt.PointingHandCursor
+    implicitWidth: caption.implicitWidth + 24
     implicitHeight: column.implicitHeight + 24
 
     Rectangle {
@@ -54,6 +55,7 @@ ReleaseActionButton {
                 color: button.foreground
             }
             Text {
+                id: caption
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 textFormat: Text.PlainText
@@ -63,8 +65,6 @@ ReleaseActionButton {
                 font.pixelSize: 16
                 font.weight: 800
                 maximumLineCount: 1
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 6
             }
         }
     }
