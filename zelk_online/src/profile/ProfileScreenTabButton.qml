@@ -27,7 +27,8 @@ ReleaseActionButton {
     feedbackColor: "transparent"
     borderRadius: 8
     cursorShape: Qt.PointingHandCursor
-    implicitWidth: caption.implicitWidth + 24
+    // Room for the label at its full size beside the column's margins.
+    implicitWidth: caption.implicitWidth + 12
     implicitHeight: column.implicitHeight + 24
 
     Rectangle {
