@@ -121,7 +121,7 @@ Item {
       EXPECT_EQ(shownText(scene, QString::fromLatin1(e.objectName), e.child), QString::fromUtf8(e.french))
           << e.objectName;
     }
-    // The deck list's column is narrow: a longer French label is drawn smaller, not cut.
+    // A longer French label widens the deck list's column: it is drawn whole, not cut.
     for (const char* button : {"deck-list-new", "deck-import"}) {
       auto* label = scene.find(button)->findChild<QQuickItem*>(QStringLiteral("zelk-button-label"));
       ASSERT_NE(label, nullptr) << button;

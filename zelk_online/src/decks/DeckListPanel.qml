@@ -55,6 +55,9 @@ Rectangle {
     }
 
     objectName: "deck-list-panel"
+    // Room for the wider of the two buttons at its label's full size: a longer translation
+    // ("Nouveau deck") widens the column rather than drawing its label smaller.
+    implicitWidth: Math.max(importButton.implicitWidth, newButton.implicitWidth) + 24
     color: Qt.rgba(ZelkTheme.primaryContainer.r, ZelkTheme.primaryContainer.g, ZelkTheme.primaryContainer.b, 0.2)
 
     Component.onDestruction: {
@@ -91,8 +94,6 @@ Rectangle {
         y: 12
         width: panel.width - 24
         kind: ZelkButton.Kind.Filled
-        shrinkLabelToFit: true
-        labelScale: Math.min(labelFitScale, newButton.labelFitScale)
         iconSource: "qrc:/ZelkOnline/resources/assets/ui/actions/download.svg"
         text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("Import") : "Import"
         releaseActionId: objectName
@@ -107,8 +108,6 @@ Rectangle {
         anchors.topMargin: 8
         width: panel.width - 24
         kind: ZelkButton.Kind.Filled
-        shrinkLabelToFit: true
-        labelScale: Math.min(labelFitScale, importButton.labelFitScale)
         iconSource: "qrc:/ZelkOnline/resources/assets/ui/actions/plus.svg"
         text: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr("New deck") : "New deck"
         releaseActionId: objectName

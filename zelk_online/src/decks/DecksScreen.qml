@@ -102,10 +102,11 @@ Rectangle {
                         visible: !deckState.hasLoadError
                         anchors.fill: parent
 
-                        // The deck list. Before the first load only "Import" and "New deck" act.
+                        // The deck list, 156 wide or as wide as its buttons' labels need.
+                        // Before the first load only "Import" and "New deck" act.
                         DeckListPanel {
                             id: deckList
-                            width: 156
+                            width: Math.max(156, implicitWidth)
                             height: content.height
                             decks: deckState.loaded ? deckState.deckListEntries : []
                             selectedDeckId: deckState.loaded ? deckState.selectedDeckId : ""

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import ZelkOnline
 
 // The player's own profile page: the ranked header, then the activity area
@@ -118,12 +119,14 @@ Item {
             }
         }
 
-        Column {
+        // 104 wide, or as wide as the longest label needs at its full size: a longer translation
+        // ("Personnalisation") widens the column rather than drawing its label smaller.
+        ColumnLayout {
             id: tabColumn
             objectName: "profile-tab-column"
             x: area.width - width
             anchors.verticalCenter: parent.verticalCenter
-            width: 104
+            width: Math.max(104, implicitWidth)
             spacing: 10
 
             Repeater {
@@ -131,8 +134,7 @@ Item {
                 delegate: ProfileScreenTabButton {
                     required property var modelData
                     objectName: modelData.key
-                    width: tabColumn.width
-                    height: implicitHeight
+                    Layout.fillWidth: true
                     label: modelData.label
                     icon: modelData.icon
                     selected: profile.selectedTab === modelData.tab

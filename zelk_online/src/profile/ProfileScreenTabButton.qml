@@ -27,6 +27,8 @@ ReleaseActionButton {
     feedbackColor: "transparent"
     borderRadius: 8
     cursorShape: Qt.PointingHandCursor
+    // Room for the label at its full size beside the column's margins.
+    implicitWidth: caption.implicitWidth + 12
     implicitHeight: column.implicitHeight + 24
 
     Rectangle {
@@ -54,6 +56,7 @@ ReleaseActionButton {
                 color: button.foreground
             }
             Text {
+                id: caption
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 textFormat: Text.PlainText
@@ -63,8 +66,6 @@ ReleaseActionButton {
                 font.pixelSize: 16
                 font.weight: 800
                 maximumLineCount: 1
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 6
             }
         }
     }

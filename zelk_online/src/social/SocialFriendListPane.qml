@@ -18,6 +18,8 @@ Rectangle {
 
     color: ZelkTheme.surfaceContainerLow
     clip: true
+    // The width its bar needs for both buttons at their labels' full size.
+    implicitWidth: addButton.implicitWidth + requestsButton.implicitWidth + 28
 
     TextField {
         id: search
@@ -151,7 +153,7 @@ Rectangle {
             readonly property real wanted: addButton.implicitWidth + requestsButton.implicitWidth
             // Halves while both labels fit in one; else the bar is shared in proportion to the
             // labels, so a longer translation ("Ajouter un ami") takes the room the shorter one
-            // leaves rather than shrinking alone.
+            // leaves; the page widens the pane to the room both need where it can.
             readonly property bool halves: Math.max(addButton.implicitWidth, requestsButton.implicitWidth) <= room / 2
             function widthFor(natural) { return halves || wanted <= 0 ? room / 2 : room * natural / wanted }
 

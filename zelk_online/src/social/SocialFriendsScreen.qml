@@ -109,6 +109,7 @@ Rectangle {
         focusRequest: page.focusRequest
         pageWidth: page.width
         pageHeight: page.height
+        listMinimumWidth: listPane.implicitWidth
         onInitialContentReady: page.initialContentReady()
     }
 

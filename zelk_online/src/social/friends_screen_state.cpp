@@ -299,9 +299,15 @@ void FriendsScreenState::setPageHeight(double height) {
   Q_EMIT layoutChanged();
 }
 
+void FriendsScreenState::setListMinimumWidth(double width) {
+  if (width == listMinimumWidth_) return;
+  listMinimumWidth_ = width;
+  Q_EMIT layoutChanged();
+}
+
 FriendsPageLayout FriendsScreenState::layout() const {
   const bool selected = const_cast<FriendsScreenState&>(*this).effectiveSelectedFriend().has_value();
-  return friendsPageLayout(pageWidth_, pageHeight_, selected);
+  return friendsPageLayout(pageWidth_, pageHeight_, selected, listMinimumWidth_);
 }
 
 // --- The social state and its index ------------------------------------------------------------

@@ -136,6 +136,8 @@ class FriendsScreenState : public QObject {
   // The page's size, for its layout.
   Q_PROPERTY(double pageWidth READ pageWidth WRITE setPageWidth NOTIFY layoutChanged)
   Q_PROPERTY(double pageHeight READ pageHeight WRITE setPageHeight NOTIFY layoutChanged)
+  // The width the list pane's bar needs for its buttons' labels at their full size.
+  Q_PROPERTY(double listMinimumWidth READ listMinimumWidth WRITE setListMinimumWidth NOTIFY layoutChanged)
   Q_PROPERTY(bool twoPanes READ twoPanes NOTIFY layoutChanged)
   Q_PROPERTY(bool showsConversation READ showsConversation NOTIFY layoutChanged)
   Q_PROPERTY(double listWidth READ listWidth NOTIFY layoutChanged)
@@ -202,6 +204,8 @@ class FriendsScreenState : public QObject {
   void setPageWidth(double width);
   double pageHeight() const { return pageHeight_; }
   void setPageHeight(double height);
+  double listMinimumWidth() const { return listMinimumWidth_; }
+  void setListMinimumWidth(double width);
   bool twoPanes() const { return layout().twoPanes; }
   bool showsConversation() const { return layout().showsConversation; }
   double listWidth() const { return layout().listWidth; }
@@ -498,6 +502,7 @@ class FriendsScreenState : public QObject {
   int focusRequest_ = 0;
   double pageWidth_ = 0;
   double pageHeight_ = 0;
+  double listMinimumWidth_ = 0;
 
   QString searchText_;
   QString searchQuery_;

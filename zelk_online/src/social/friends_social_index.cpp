@@ -281,9 +281,11 @@ QString friendInitial(const QString& username) {
   return username.left(end > 0 ? end : 1).toUpper();
 }
 
-FriendsPageLayout friendsPageLayout(double width, double height, bool hasSelectedFriend) {
-  if (width >= friendsTwoPaneMinimumWidth) return {.twoPanes = true, .showsConversation = true,
-                                                   .listWidth = width / 4, .listHeight = height};
+FriendsPageLayout friendsPageLayout(double width, double height, bool hasSelectedFriend, double listMinimumWidth) {
+  if (width >= friendsTwoPaneMinimumWidth) {
+    return {.twoPanes = true, .showsConversation = true,
+            .listWidth = std::min(std::max(width / 4, listMinimumWidth), width / 2), .listHeight = height};
+  }
   if (!hasSelectedFriend) return {.twoPanes = false, .showsConversation = false, .listWidth = width,
                                   .listHeight = height};
   return {.twoPanes = false, .showsConversation = true, .listWidth = width,

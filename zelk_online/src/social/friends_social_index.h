@@ -116,7 +116,10 @@ struct FriendsPageLayout {
   double listWidth = 0;
   double listHeight = 0;
 };
-[[nodiscard]] FriendsPageLayout friendsPageLayout(double width, double height, bool hasSelectedFriend);
+// Side by side from 860 wide, the list a quarter of the width or the `listMinimumWidth` its
+// labels need (a longer translation), up to half the width; else one pane above the other.
+[[nodiscard]] FriendsPageLayout friendsPageLayout(double width, double height, bool hasSelectedFriend,
+                                                  double listMinimumWidth = 0);
 
 // Card pictures per frame by the page's loading mode name.
 [[nodiscard]] int friendsLoadsPerFrame(const QString& loadingModeName);

@@ -27,22 +27,7 @@ ReleaseActionButton {
     // A label longer than the button (a translation) is drawn smaller to fit
     // instead of being cut.
     property bool shrinkLabelToFit: false
-    // The share of its size the label fits in beside the icon (1 when it fits whole), and the
-    // share of its width it is fitted to (with shrinkLabelToFit): buttons stacked together fit
-    // their labels to the smallest of their shares, so that a longer translation does not leave
-    // one label smaller than the rest.
-    readonly property real labelFitScale: fullLabel.width > 0
-        ? Math.min(1, Math.max(0, inner.availableWidth - (root.iconSource.toString().length > 0 || root.busy
-                                                          ? inner.icon.width + inner.spacing : 0)) / fullLabel.width)
-        : 1
-    property real labelScale: 1
     readonly property ZelkButtonAppearance appearance: look
-
-    TextMetrics {
-        id: fullLabel
-        font: inner.font
-        text: root.kind === ZelkButton.Kind.Icon ? "" : root.text
-    }
 
     implicitWidth: inner.implicitWidth
     implicitHeight: inner.implicitHeight
@@ -122,7 +107,7 @@ ReleaseActionButton {
                     objectName: "zelk-button-label"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: text.length > 0
-                    width: Math.min(implicitWidth * root.labelScale, Math.max(0, inner.availableWidth
+                    width: Math.min(implicitWidth, Math.max(0, inner.availableWidth
                                     - (parent.parent.showsIcon ? inner.icon.width + row.spacing : 0)))
                     elide: Text.ElideRight
                     fontSizeMode: root.shrinkLabelToFit ? Text.HorizontalFit : Text.FixedSize

@@ -122,6 +122,8 @@ DecksScreen { objectName: "decks" }
   EXPECT_EQ(state->selectedDeckTotal(), 49);
   clock.advance(450ms);
   EXPECT_EQ(stored.at(0).totalCards(), 49);
+  // "Import" and "New deck" fit the list's own width: only a longer translation widens it.
+  EXPECT_DOUBLE_EQ(scene.find("deck-list-panel")->width(), 156);
   QTest::qWait(50);
   const auto picture = scene.window().grabWindow();
   EXPECT_TRUE(test::saveScreenshot(picture, "decks_screen.png"));

@@ -7,6 +7,7 @@
 #include "support/standin_programs.h"
 
 #include <QFile>
+#include <QFont>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJSValue>
@@ -18,7 +19,8 @@
 #include <set>
 
 // The whole program in French on the real stand-in, as a French administrator uses it: every
-// page and dialog it reaches is read for English words. A word counts as English when the
+// page and dialog it reaches is read for English words and for labels drawn smaller than their
+// size or cut, as a longer French text may be. A word counts as English when the
 // English texts of the catalogues write it and no French text does; card names of the pool,
 // the players' names and what they typed are left out.
 namespace zelk::online {
@@ -114,40 +116,77 @@ QStringList englishLeft(QString text) {
   return left;
 }
 
-// Every visible text of the program's window: labels, fields and their placeholders, tooltips.
-QStringList shownTexts(QQuickWindow& window) {
-  QStringList texts;
+// Every visible item of the program's window that draws a text: labels, fields, tooltips (a
+// component's own "text" or "title" property is no text shown).
+std::vector<QQuickItem*> shownTextItems(QQuickWindow& window) {
+  std::vector<QQuickItem*> items;
   std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
     if (!item->isVisible() || item->opacity() <= 0.0) return;
-    // Only the items that draw a text: a component's own "text" or "title" property is no text shown.
-    const bool drawsText = item->inherits("QQuickText") || item->inherits("QQuickTextInput") ||
-                           item->inherits("QQuickTextEdit");
-    for (const char* property : {"text", "placeholderText"}) {
-      if (!drawsText) continue;
-      const QVariant value = item->property(property);
-      if (value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty()) texts.append(value.toString());
+    if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
+      items.push_back(item);
     }
     for (auto* child : item->childItems()) visit(child);
   };
   visit(window.contentItem());
+  return items;
+}
+
+// Every visible text of the program's window: labels, fields and their placeholders, tooltips.
+QStringList shownTexts(QQuickWindow& window) {
+  QStringList texts;
+  for (auto* item : shownTextItems(window)) {
+    for (const char* property : {"text", "placeholderText"}) {
+      const QVariant value = item->property(property);
+      if (value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty()) texts.append(value.toString());
+    }
+  }
   return texts;
 }
 
-// The English texts seen, by the page that showed them.
-class EnglishSeen {
+// How a label is drawn short of what it declares: fitted below its font's size or cut by its
+// elision; empty when it is drawn whole at its size. Numbers are left out: a badge fits its
+// figure to its circle in every language.
+std::string drawnShort(const QQuickItem* text) {
+  if (!text->inherits("QQuickText")) return {};
+  const QString shown = text->property("text").toString();
+  static const QRegularExpression letter(QStringLiteral("[A-Za-zÀ-ÿ]"));
+  if (!shown.contains(letter)) return {};
+  if (text->property("truncated").toBool()) return "cut";
+  const auto declared = text->property("font").value<QFont>();
+  const QJSValue drawn = text->property("fontInfo").value<QJSValue>();
+  const bool smaller = declared.pixelSize() > 0 ? drawn.property("pixelSize").toInt() < declared.pixelSize()
+                                                : drawn.property("pointSize").toNumber() < declared.pointSizeF() - 0.25;
+  if (!smaller) return {};
+  return "drawn at " + std::to_string(drawn.property("pixelSize").toInt()) + " px of " +
+         std::to_string(declared.pixelSize() > 0 ? declared.pixelSize() : declared.pointSize()) +
+         (declared.pixelSize() > 0 ? " px" : " pt");
+}
+
+// The texts seen by the page that showed them: those left in English, and those drawn short
+// of their declared size (a longer translation fitted smaller or cut).
+class TextsSeen {
  public:
   void read(const std::string& page, StandinProgram& program) {
     QTest::qWait(400);
     for (const QString& text : shownTexts(program.window())) {
       const QStringList left = englishLeft(text);
-      if (!left.isEmpty()) found_[text.toStdString()].insert(page + " [" + left.join(' ').toStdString() + "]");
+      if (!left.isEmpty()) english_[text.toStdString()].insert(page + " [" + left.join(' ').toStdString() + "]");
+    }
+    for (const auto* item : shownTextItems(program.window())) {
+      const std::string how = drawnShort(item);
+      if (!how.empty()) drawnShort_[item->property("text").toString().toStdString()].insert(page + " [" + how + "]");
     }
     static_cast<void>(test::saveScreenshot(program.grab(), QString::fromStdString("french_program_" + page + ".png")));
   }
-  [[nodiscard]] bool empty() const { return found_.empty(); }
-  [[nodiscard]] std::string listed() const {
+  [[nodiscard]] bool noEnglish() const { return english_.empty(); }
+  [[nodiscard]] bool noneDrawnShort() const { return drawnShort_.empty(); }
+  [[nodiscard]] std::string englishListed() const { return listed(english_); }
+  [[nodiscard]] std::string drawnShortListed() const { return listed(drawnShort_); }
+
+ private:
+  static std::string listed(const std::map<std::string, std::set<std::string>>& found) {
     std::string all;
-    for (const auto& [text, pages] : found_) {
+    for (const auto& [text, pages] : found) {
       all += "  \"" + text + "\" on";
       for (const auto& page : pages) all += " " + page;
       all += "\n";
@@ -155,8 +194,8 @@ class EnglishSeen {
     return all;
   }
 
- private:
-  std::map<std::string, std::set<std::string>> found_;
+  std::map<std::string, std::set<std::string>> english_;
+  std::map<std::string, std::set<std::string>> drawnShort_;
 };
 
 // The size a text item draws at: a label fitted to its width draws below its font's size.
@@ -216,7 +255,7 @@ bool openWith(StandinProgram& program, const QString& button, const QString& sho
 TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   test::StandinServer server;
   server.start({QStringLiteral("--admin-accounts"), QStringLiteral("ada@example.test")});
-  EnglishSeen seen;
+  TextsSeen seen;
   QtEventLoopScheduler scheduler;
   OnlineGameClient rook{test::standinClientDependencies(server, scheduler)};
   test::signUpOnStandin(rook, server, "rook@example.test", "Rook");
@@ -404,7 +443,8 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   seen.read("sign_in_refused", signedOut);
   signedOut.clickOnceSettled(QStringLiteral("account-mode-toggle"));
   seen.read("sign_up", signedOut);
-  EXPECT_TRUE(seen.empty()) << "English texts shown to a French player:\n" << seen.listed();
+  EXPECT_TRUE(seen.noEnglish()) << "English texts shown to a French player:\n" << seen.englishListed();
+  EXPECT_TRUE(seen.noneDrawnShort()) << "French labels drawn smaller than their size or cut:\n" << seen.drawnShortListed();
 }
 
 }  // namespace french_program_pages_end_to_end_test

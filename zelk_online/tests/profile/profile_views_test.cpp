@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QJSValue>
+
+#include <algorithm>
+
 namespace zelk::online::profile {
 namespace profile_views_test {
 
@@ -91,6 +96,15 @@ Rectangle {
   const QStringList texts = profileViewsShownTexts(scene.root());
   for (const char* label : {"History", "Stats", "Personalization", "Account"}) {
     EXPECT_TRUE(texts.contains(label)) << label;
+  }
+  // Every tab label is drawn at its font's size: the column is as wide as the longest needs.
+  for (const char* tab : {"history", "stats", "personalization", "account"}) {
+    const auto labels = scene.find(QStringLiteral("profile-tab-") + tab)->findChildren<QQuickItem*>();
+    const auto label = std::find_if(labels.begin(), labels.end(), [](auto* item) { return item->inherits("QQuickText"); });
+    ASSERT_NE(label, labels.end()) << tab;
+    EXPECT_EQ((*label)->property("fontInfo").value<QJSValue>().property("pixelSize").toInt(),
+              (*label)->property("font").value<QFont>().pixelSize())
+        << tab;
   }
   EXPECT_EQ(profileViewsTextOf(scene, "profile-no-history"), "No match history yet.");
 }

@@ -245,16 +245,21 @@ TEST(FriendsSocialIndex, LayoutSplitsAtEightHundredSixtyAndCapsTheNarrowList) {
   struct Case {
     double width, height;
     bool selected;
+    double listMinimumWidth;
     FriendsPageLayout expected;
   };
   const std::vector<Case> cases{
-      {860, 700, true, {.twoPanes = true, .showsConversation = true, .listWidth = 215, .listHeight = 700}},
-      {859, 1000, true, {.twoPanes = false, .showsConversation = true, .listWidth = 859, .listHeight = 360}},
-      {600, 500, true, {.twoPanes = false, .showsConversation = true, .listWidth = 600, .listHeight = 290}},
-      {600, 500, false, {.twoPanes = false, .showsConversation = false, .listWidth = 600, .listHeight = 500}},
+      {860, 700, true, 0, {.twoPanes = true, .showsConversation = true, .listWidth = 215, .listHeight = 700}},
+      // Wider for labels that need it, never past half the page.
+      {1132, 700, true, 300, {.twoPanes = true, .showsConversation = true, .listWidth = 300, .listHeight = 700}},
+      {1132, 700, true, 200, {.twoPanes = true, .showsConversation = true, .listWidth = 283, .listHeight = 700}},
+      {860, 700, true, 600, {.twoPanes = true, .showsConversation = true, .listWidth = 430, .listHeight = 700}},
+      {859, 1000, true, 300, {.twoPanes = false, .showsConversation = true, .listWidth = 859, .listHeight = 360}},
+      {600, 500, true, 0, {.twoPanes = false, .showsConversation = true, .listWidth = 600, .listHeight = 290}},
+      {600, 500, false, 0, {.twoPanes = false, .showsConversation = false, .listWidth = 600, .listHeight = 500}},
   };
   for (const auto& c : cases) {
-    const auto layout = friendsPageLayout(c.width, c.height, c.selected);
+    const auto layout = friendsPageLayout(c.width, c.height, c.selected, c.listMinimumWidth);
     EXPECT_EQ(layout.twoPanes, c.expected.twoPanes) << c.width;
     EXPECT_EQ(layout.showsConversation, c.expected.showsConversation) << c.width;
     EXPECT_DOUBLE_EQ(layout.listWidth, c.expected.listWidth) << c.width;
