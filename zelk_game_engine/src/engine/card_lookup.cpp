@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -75,7 +76,7 @@ class DefinitionIndex {
   const CardDefinition* find(const OrderedMap<std::string, CardDefinition>& map, std::string_view id) {
     if (map.empty()) return nullptr;
     if (!map.sharesEntriesWith(held_)) rebuild(map);
-    const std::size_t hash = std::hash<std::string_view>{}(id);
+    const std::size_t hash = idHash(id);
     for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
       const Slot& slot = slots_[at];
       if (!slot.definition) return nullptr;
@@ -84,6 +85,23 @@ class DefinitionIndex {
   }
 
  private:
+  // Card ids are short: eight bytes at a time, mixed in place, cost a fraction of the
+  // library's string hash, which the lookups made hundreds of times an action would pay.
+  static std::size_t idHash(std::string_view id) {
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ id.size();
+    std::size_t at = 0;
+    for (; at + 8 <= id.size(); at += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, id.data() + at, 8);
+      hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+      hash ^= hash >> 32;
+    }
+    std::uint64_t rest = 0;
+    if (at < id.size()) std::memcpy(&rest, id.data() + at, id.size() - at);
+    hash = (hash ^ rest) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
+  }
+
   struct Slot {
     std::size_t hash = 0;
     std::string_view id;
@@ -99,7 +117,7 @@ class DefinitionIndex {
     slots_.assign(size, Slot{});
     mask_ = size - 1;
     for (const auto& [id, definition] : held_) {
-      const std::size_t hash = std::hash<std::string_view>{}(id);
+      const std::size_t hash = idHash(id);
       std::size_t at = hash & mask_;
       while (slots_[at].definition) at = (at + 1) & mask_;
       slots_[at] = Slot{.hash = hash, .id = id, .definition = &definition};

@@ -311,8 +311,11 @@ AttackerReadiness attackerReadiness(const GameState& state, const GamePlayer& pl
   if (cannotAttack(state, attacker)) return refuse(invalid(GameErrorCodes::illegalAttack));
   ready.mayAttackLeader = !cannotAttackLeaderThisTurn(state, attacker, ready.isLeader);
   ready.playedThisTurn = attacker.playedTurnNumber == state.turnNumber;
-  ready.hasRush = ContinuousEffects::hasKeyword(state, attacker, CardKeyword::rush);
-  ready.hasRushCharacter = ContinuousEffects::hasKeyword(state, attacker, CardKeyword::rushCharacter);
+  // Rush matters only to a card played this turn: the keywords are read for it alone.
+  if (ready.playedThisTurn) {
+    ready.hasRush = ContinuousEffects::hasKeyword(state, attacker, CardKeyword::rush);
+    ready.hasRushCharacter = ContinuousEffects::hasKeyword(state, attacker, CardKeyword::rushCharacter);
+  }
   ready.mayAttackActiveCharacters = ContinuousEffects::canAttackActiveCharacters(state, attacker);
   return ready;
 }

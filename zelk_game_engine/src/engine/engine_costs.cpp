@@ -90,6 +90,7 @@ GameAction bareCompletionAction(const PendingEffect& pendingEffect) {
 
 std::vector<std::string> activeCostAreaDonIds(const GamePlayer& player) {
   std::vector<std::string> ids;
+  ids.reserve(player.costArea.size());
   for (const auto& don : player.costArea) {
     if (!don.rested) ids.push_back(don.id);
   }

@@ -74,7 +74,7 @@ GameState appendGameLogDrafts(GameState state, const GameLogDrafts& drafts) {
     if (draft.mergeKey) {
       bool merged = false;
       for (std::size_t i = log.size(); i-- > 0;) {
-        const std::string* key = log[i].details.find(historyMergeKeyDetail);
+        const std::string* key = log[i].details.find(historyMergeKeyName());
         if (key && *key == *draft.mergeKey) {
           log = log.set(i, mergedEntry(log[i], draft, details));
           merged = true;
@@ -174,7 +174,7 @@ std::string logPublicCardText(const GameState& state, const std::string& publicI
 
 std::vector<std::string> drawnPublicIdsFromDetails(const LogDetails& details) {
   std::vector<std::string> ids;
-  const std::string* listed = details.find(privateDrawnPublicIdsDetail);
+  const std::string* listed = details.find(privateDrawnPublicIdsName());
   if (!listed) return ids;
   std::size_t start = 0;
   while (start <= listed->size()) {

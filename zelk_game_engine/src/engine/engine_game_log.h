@@ -23,6 +23,17 @@ namespace zelk::engine::detail {
 inline constexpr const char* historyMergeKeyDetail = "_historyMergeKey";
 inline constexpr const char* privateDrawnPublicIdsDetail = "_privateDrawnPublicIds";
 
+// The detail names as keys, made once: each is too long to be built on the stack, and the
+// history's lookups walk back through every entry.
+inline const std::string& historyMergeKeyName() {
+  static const std::string name(historyMergeKeyDetail);
+  return name;
+}
+inline const std::string& privateDrawnPublicIdsName() {
+  static const std::string name(privateDrawnPublicIdsDetail);
+  return name;
+}
+
 using LogDetails = OrderedMap<std::string, std::string>;
 
 // One entry before it is numbered. Drafts have no value equality: readers that need to

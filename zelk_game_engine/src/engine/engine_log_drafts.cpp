@@ -109,7 +109,7 @@ std::optional<std::string> entryPlayerForMergeKey(const GameState& state, const 
                                                   std::optional<std::string> fallback) {
   for (std::size_t i = state.gameLog.size(); i-- > 0;) {
     const GameLogEntry& entry = state.gameLog[i];
-    const std::string* key = entry.details.find(historyMergeKeyDetail);
+    const std::string* key = entry.details.find(historyMergeKeyName());
     if (key && *key == mergeKey) return entry.playerId;
   }
   return fallback;
@@ -390,7 +390,7 @@ std::string newCombatLogMergeKey(const GameState& state, const GameAction& actio
 std::string currentCombatLogMergeKey(const GameState& state, const CombatState& combat) {
   const std::string prefix = "combat:" + combat.attackerPlayerId + ":" + combat.attackerInstanceId + ":";
   for (std::size_t i = state.gameLog.size(); i-- > 0;) {
-    const std::string* key = state.gameLog[i].details.find(historyMergeKeyDetail);
+    const std::string* key = state.gameLog[i].details.find(historyMergeKeyName());
     if (key && key->rfind(prefix, 0) == 0) return *key;
   }
   return prefix + count(static_cast<std::int64_t>(state.gameLog.size()) + 1);

@@ -28,6 +28,7 @@ const GameCard* handCard(const GamePlayer& player, const std::string& instanceId
 // The ids of the cost-area DON!! that are not rested, in cost-area order.
 std::vector<std::string> activeDonIds(const GamePlayer& player) {
   std::vector<std::string> active;
+  active.reserve(player.costArea.size());
   for (const auto& don : player.costArea) {
     if (!don.rested) active.push_back(don.id);
   }
@@ -204,8 +205,10 @@ ActionValidation validateEventFromHandAction(const GameState& state, const GameA
 ActionValidation validateGiveDonAction(const GameState& state, const GameAction& action, ActionValidationMode mode) {
   if (auto rejected = requireActiveMainNoPending(state, action.playerId)) return validationFromGuard(rejected);
   const GamePlayer& player = state.playerById(action.playerId);
-  const std::vector<std::string> active = activeDonIds(player);
-  if (active.empty()) return ActionValidation::rejectedCode(GameErrorCodes::missingDon, std::string(missingDonMessage));
+  // The ids themselves are read only for a submitted action: an intent needs one active DON!!.
+  if (std::none_of(player.costArea.begin(), player.costArea.end(), [](const DonCard& don) { return !don.rested; })) {
+    return ActionValidation::rejectedCode(GameErrorCodes::missingDon, std::string(missingDonMessage));
+  }
   const std::string target = action.targetInstanceId.value_or("");
   if (action.targetIsLeader) {
     if (!action.targetInstanceId || target != player.leader.card.instanceId) {
@@ -223,6 +226,7 @@ ActionValidation validateGiveDonAction(const GameState& state, const GameAction&
     return ActionValidation::rejectedCode(GameErrorCodes::missingDon, std::string(missingDonMessage));
   }
   if (containsDuplicateIds(action.selectedDonIds)) return ActionValidation::rejectedCode(GameErrorCodes::duplicateDon);
+  const std::vector<std::string> active = activeDonIds(player);
   for (const auto& id : action.selectedDonIds) {
     if (std::find(active.begin(), active.end(), id) == active.end()) {
       return ActionValidation::rejectedCode(GameErrorCodes::invalidDon,

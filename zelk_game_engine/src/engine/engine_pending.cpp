@@ -601,8 +601,9 @@ bool remainingAbilityCostsCanBeCompletedFrom(const GameState& state, const Pendi
   forEachCostCompletionAction(state, pending, descriptor, [&](const GameAction& candidate) {
     const CostPayment payment = payCompletionCost(state, pending, descriptor, candidate);
     if (payment.error) return true;
-    completable = !payment.complete || remainingAbilityCostsCanBeCompletedFrom(
-                                           payment.state, markPendingCostPaid(pending, index), index + 1);
+    // After the last cost nothing is left to complete.
+    completable = !payment.complete || index + 1 >= costs.size() ||
+                  remainingAbilityCostsCanBeCompletedFrom(payment.state, markPendingCostPaid(pending, index), index + 1);
     return !completable;
   });
   return completable;

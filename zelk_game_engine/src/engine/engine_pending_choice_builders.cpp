@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <utility>
 
 #include "engine/engine_internal.h"
+#include "engine/engine_rule_tally.h"
 
 namespace zelk::engine::detail {
 namespace {
@@ -57,8 +60,97 @@ std::optional<PendingEffectChoiceView> simplePendingEffectChoice(const GameState
   return descriptor->toView(pending);
 }
 
+namespace {
+
+std::optional<PendingChoiceDescriptor> builtPendingEffectChoiceDescriptor(const GameState& state,
+                                                                         const PendingEffect& pending);
+
+// The rule tallies a choice's building told, kept beside it so that a choice read again
+// tells them again, as building it again would.
+struct ToldRules {
+  std::vector<std::pair<std::size_t, std::int64_t>> effects;
+  std::map<std::string, std::int64_t> cardRules;
+
+  explicit ToldRules(const RuleTally& tally) : cardRules(tally.cardRules) {
+    for (std::size_t type = 0; type < tally.effectsByType.size(); ++type) {
+      if (tally.effectsByType[type] != 0) effects.emplace_back(type, tally.effectsByType[type]);
+    }
+  }
+  void tellTo(RuleTally* tally) const {
+    if (tally == nullptr) return;
+    for (const auto& [type, count] : effects) tally->effectsByType[type] += count;
+    for (const auto& [rule, count] : cardRules) tally->cardRules[rule] += count;
+  }
+};
+
+// The choices last built on this thread. The rules read the same pending effect's choice
+// several times over one state (to offer it, to show it, to check and resolve its answer),
+// and building it walks every builder: a state and pending effect equal to ones kept give
+// the choice kept. A kept state is compared in full only when it holds the very players and
+// queue of the state asked about, which a state of another moment seldom does.
+struct BuiltChoice {
+  GameState state;
+  PendingEffect pending;
+  std::optional<PendingChoiceDescriptor> choice;
+  ToldRules told;
+};
+
+struct BuiltChoices {
+  static constexpr std::size_t kept = 4;
+  std::array<std::optional<BuiltChoice>, kept> entries{};
+  std::size_t next = 0;
+
+  const BuiltChoice* find(const GameState& state, const PendingEffect& pending) const {
+    for (const auto& entry : entries) {
+      if (entry && entry->state.players.sharesItemsWith(state.players) &&
+          entry->state.pendingEffects.sharesItemsWith(state.pendingEffects) && entry->pending.id == pending.id &&
+          entry->pending == pending && entry->state == state) {
+        return &*entry;
+      }
+    }
+    return nullptr;
+  }
+};
+
+BuiltChoices& builtChoices() {
+  thread_local BuiltChoices built;
+  return built;
+}
+
+}  // namespace
+
 std::optional<PendingChoiceDescriptor> simplePendingEffectChoiceDescriptor(const GameState& state,
                                                                            const PendingEffect& pending) {
+  BuiltChoices& built = builtChoices();
+  if (const BuiltChoice* found = built.find(state, pending)) {
+    found->told.tellTo(currentRuleTally);
+    return found->choice;
+  }
+  RuleTally tally;
+  RuleTally* const outer = setRuleTally(&tally);
+  // What the building told reaches the caller's tally even when it throws.
+  struct Restore {
+    RuleTally* outer;
+    RuleTally& tally;
+    ~Restore() {
+      setRuleTally(outer);
+      ToldRules(tally).tellTo(outer);
+    }
+  };
+  std::optional<PendingChoiceDescriptor> choice;
+  {
+    const Restore restore{outer, tally};
+    choice = builtPendingEffectChoiceDescriptor(state, pending);
+  }
+  built.entries[built.next] = BuiltChoice{.state = state, .pending = pending, .choice = choice, .told = ToldRules(tally)};
+  built.next = (built.next + 1) % BuiltChoices::kept;
+  return choice;
+}
+
+namespace {
+
+std::optional<PendingChoiceDescriptor> builtPendingEffectChoiceDescriptor(const GameState& state,
+                                                                         const PendingEffect& pending) {
   if (pendingAwaitsLifeTriggerDecision(pending)) return std::nullopt;
   if (auto choice = simpleInstantRevealAckChoice(pending)) return choice;
   if (auto choice = simplePendingOrderChoice(state, pending)) return choice;
@@ -95,6 +187,8 @@ std::optional<PendingChoiceDescriptor> simplePendingEffectChoiceDescriptor(const
   if (auto choice = simpleStageChoice(state, pending, effects)) return choice;
   return simpleGeneralBoardChoice(state, pending, effects);
 }
+
+}  // namespace
 
 std::optional<PendingChoiceDescriptor> simpleGeneralBoardChoice(const GameState& state, const PendingEffect& pending,
                                                                 const std::vector<EffectDefinition>& effects) {

@@ -191,9 +191,11 @@ bool acceptedTriggerShouldPauseBeforePlayerChoice(const GameState& state, const 
   });
 }
 
+// The order choice is the first a pending effect may ask after a Trigger's decision and a
+// reveal's acknowledgement: the builders of the other choices need not run to rule it out.
 bool pendingAwaitsOrderChoice(const GameState& state, const PendingEffect& pending) {
-  const auto choice = simplePendingEffectChoiceDescriptor(state, pending);
-  return choice && choice->selectionKey == "__effectOrder";
+  if (pendingAwaitsLifeTriggerDecision(pending) || pendingAwaitsInstantRevealAck(pending)) return false;
+  return simplePendingOrderChoice(state, pending).has_value();
 }
 
 bool simultaneousGroupCanBeDeclined(const GameState& state, const PendingEffect& pending) {

@@ -259,26 +259,33 @@ GameState inProgressRuleState(GameState&& state) {
   const auto deckOut = [&](const GamePlayer& player) {
     return player.deck.empty() && !playerHasPendingDeckCards(current, player.playerId);
   };
-  std::vector<std::string> winners;
+  // Player ids are counted in place: the players outlive the choice of the winner.
+  std::size_t winners = 0;
+  const std::string* winner = nullptr;
   for (const auto& player : current.players) {
-    if (deckOut(player) && hasDeckEmptyWinReplacement(current, player.playerId)) winners.push_back(player.playerId);
+    if (deckOut(player) && hasDeckEmptyWinReplacement(current, player.playerId)) {
+      ++winners;
+      if (!winner) winner = &player.playerId;
+    }
   }
-  if (!winners.empty()) {
-    current = finishMatch(current, winners.size() == 1 ? std::optional(winners.front()) : std::nullopt,
+  if (winners > 0) {
+    current = finishMatch(current, winners == 1 ? std::optional(*winner) : std::nullopt,
                           "A player wins because their deck is empty.");
     return current;
   }
-  std::vector<std::string> losers;
-  std::vector<std::string> others;
+  std::size_t losers = 0;
+  std::size_t others = 0;
+  const std::string* other = nullptr;
   for (const auto& player : current.players) {
     if (deckOut(player) && !hasDelayedDeckEmptyLossReplacement(current, player.playerId)) {
-      losers.push_back(player.playerId);
+      ++losers;
     } else {
-      others.push_back(player.playerId);
+      ++others;
+      if (!other) other = &player.playerId;
     }
   }
-  if (!losers.empty()) {
-    current = finishMatch(current, others.size() == 1 ? std::optional(others.front()) : std::nullopt,
+  if (losers > 0) {
+    current = finishMatch(current, others == 1 ? std::optional(*other) : std::nullopt,
                           "A player loses because their deck is empty.");
   }
   return current;
