@@ -1,6 +1,7 @@
 #include "client_session.h"
 
 #include "gzip_codec.h"
+#include "kept_answer.h"
 #include "match_messages.h"
 #include "outgoing_batch.h"
 #include "request_bounds.h"
@@ -474,6 +475,24 @@ void ClientSession::sendBuiltInBatch(std::function<protocol::OnlineEnvelope()> b
               &batch);
 }
 
+void ClientSession::sendKept(std::shared_ptr<const KeptAnswer> answer, std::optional<std::string> requestId) {
+  // Off the loop only the request's id is added to what was written once, and the result
+  // copied into its frames.
+  fillOffLoop([answer = std::move(answer), requestId = std::move(requestId), wireV2 = wireV2Enabled_,
+               framed = framed_](Outgoing& into) {
+    const auto made = answer->encoded(wireV2, requestId);
+    into.binary = made.binary;
+    if (framed) {
+      const auto frames = webSocketMessageFrames(made.binary, made.bytes, tlsFramePayloadBytes);
+      into.frames = QByteArray(frames.data(), static_cast<qsizetype>(frames.size()));
+    } else if (made.binary) {
+      into.bytes = QByteArray(made.bytes.data(), static_cast<qsizetype>(made.bytes.size()));
+    } else {
+      into.text = QString::fromStdString(made.bytes);
+    }
+  });
+}
+
 void ClientSession::fillOffLoop(std::function<void(Outgoing&)> fill, OutgoingBatch* batch) {
   if (closing_) return;
   auto frame = std::make_shared<Outgoing>();
@@ -483,7 +502,7 @@ void ClientSession::fillOffLoop(std::function<void(Outgoing&)> fill, OutgoingBat
     // A frame that could not be made is left empty, never holding back the later ones.
     try {
       fill(*frame);
-      if (framed && (frame->binary || !frame->text.isEmpty())) {
+      if (framed && frame->frames.isEmpty() && (frame->binary || !frame->text.isEmpty())) {
         const QByteArray payload = frame->binary ? std::exchange(frame->bytes, {}) : std::exchange(frame->text, {}).toUtf8();
         const auto frames =
             webSocketMessageFrames(frame->binary, std::string_view(payload.constData(), static_cast<std::size_t>(payload.size())),

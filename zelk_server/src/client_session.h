@@ -83,6 +83,7 @@ class ClientSession : public QObject, public Session {
   void sendShared(std::shared_ptr<const SharedMessage> message) override;
   void sendSharedInBatch(std::shared_ptr<const SharedMessage> message, OutgoingBatch& batch) override;
   void sendBuiltInBatch(std::function<protocol::OnlineEnvelope()> build, OutgoingBatch& batch) override;
+  void sendKept(std::shared_ptr<const KeptAnswer> answer, std::optional<std::string> requestId) override;
   [[nodiscard]] const std::string& environment() const override { return environment_; }
   bool enableWireV2(bool compactReplayV3) override;
   [[nodiscard]] bool wireV2Enabled() const override { return wireV2Enabled_; }
