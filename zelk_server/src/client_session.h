@@ -159,6 +159,9 @@ class ClientSession : public QObject, public Session {
     // The message's web-socket frames whole, made off the loop, written to the
     // transport as they stand; empty when `bytes` or `text` go through the web socket.
     QByteArray frames;
+    // Whole frames that go before `frames`, shared with other messages alike (an answer
+    // kept for many requests): held, not copied.
+    QByteArray leadingFrames;
     std::atomic<bool> ready = false;
   };
   // What the sockets' side knows of the output, read by the session on the loop.

@@ -42,10 +42,7 @@ protocol::OnlineEnvelope KeptAnswer::envelope(const std::optional<std::string>& 
   return envelope;
 }
 
-KeptAnswer::Encoded KeptAnswer::encoded(bool wireV2Enabled, const std::optional<std::string>& requestId) const {
-  const std::string tail = tailFor(requestId);
-  const std::size_t size = head_.size() + tail.size();
-  if (!wireV2Enabled || size < compressedFrameThreshold) return {.binary = false, .bytes = head_ + tail};
+void KeptAnswer::compress() const {
   std::call_once(compressed_, [this] {
     z_stream stream{};
     if (deflateInit2(&stream, 6, Z_DEFLATED, gzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -68,6 +65,13 @@ KeptAnswer::Encoded KeptAnswer::encoded(bool wireV2Enabled, const std::optional<
     compressedHead_ = std::move(out);
     headCrc_ = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(head_.data()), static_cast<uInt>(head_.size()));
   });
+}
+
+KeptAnswer::Encoded KeptAnswer::encoded(bool wireV2Enabled, const std::optional<std::string>& requestId) const {
+  const std::string tail = tailFor(requestId);
+  const std::size_t size = head_.size() + tail.size();
+  if (!wireV2Enabled || size < compressedFrameThreshold) return {.binary = false, .bytes = head_ + tail};
+  compress();
   std::string frame;
   const std::size_t blocks = (tail.size() + storedBlockBytes - 1) / storedBlockBytes;
   frame.reserve(1 + compressedHead_.size() + blocks * 5 + tail.size() + 8);
@@ -89,6 +93,32 @@ KeptAnswer::Encoded KeptAnswer::encoded(bool wireV2Enabled, const std::optional<
   appendLittleEndian32(frame, crc32_combine(headCrc_, tailCrc, static_cast<z_off_t>(tail.size())));
   appendLittleEndian32(frame, static_cast<unsigned long>(size & 0xffffffffU));
   return {.binary = true, .bytes = std::move(frame)};
+}
+
+KeptAnswer::Framed KeptAnswer::framed(bool wireV2Enabled, const std::optional<std::string>& requestId,
+                                      std::size_t framePayloadBytes) const {
+  auto message = encoded(wireV2Enabled, requestId);
+  // What every request's answer begins with: the head, compressed or not.
+  const std::size_t common = message.binary ? 1 + compressedHead_.size() : head_.size();
+  // Whole frames only, and never the last one: some of the message is each request's own.
+  const std::size_t frames = std::min(common, message.bytes.size() - 1) / framePayloadBytes;
+  auto& leading = leading_[message.binary ? 1 : 0];
+  std::call_once(leading.made, [&] {
+    leading.framePayloadBytes = framePayloadBytes;
+    leading.bytes = frames * framePayloadBytes;
+    const auto made = webSocketLeadingFrames(message.binary, message.bytes, frames, framePayloadBytes);
+    leading.frames = QByteArray(made.data(), static_cast<qsizetype>(made.size()));
+  });
+  Framed framed{.binary = message.binary, .shared = {}, .own = {}};
+  std::size_t sharedBytes = 0;
+  if (leading.framePayloadBytes == framePayloadBytes && leading.bytes <= frames * framePayloadBytes) {
+    framed.shared = leading.frames;
+    sharedBytes = leading.bytes;
+  }
+  const auto own = webSocketMessageFrames(message.binary, std::string_view(message.bytes).substr(sharedBytes),
+                                          framePayloadBytes, sharedBytes > 0);
+  framed.own = QByteArray(own.data(), static_cast<qsizetype>(own.size()));
+  return framed;
 }
 
 }  // namespace zelk::server

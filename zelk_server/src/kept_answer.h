@@ -4,6 +4,8 @@
 
 #include <boost/json.hpp>
 
+#include <QByteArray>
+
 #include <cstddef>
 #include <mutex>
 #include <optional>
@@ -33,6 +35,16 @@ class KeptAnswer {
     std::string bytes;
   };
   [[nodiscard]] Encoded encoded(bool wireV2Enabled, const std::optional<std::string>& requestId) const;
+  // The same as web-socket frames of at most `framePayloadBytes` each, in two parts: the
+  // whole frames that every request's answer begins with, made once and shared, and the
+  // frames of this request's own rest, which follow them.
+  struct Framed {
+    bool binary = false;
+    QByteArray shared;
+    QByteArray own;
+  };
+  [[nodiscard]] Framed framed(bool wireV2Enabled, const std::optional<std::string>& requestId,
+                              std::size_t framePayloadBytes) const;
 
   // About what the answer holds: its text, and as much again once compressed.
   [[nodiscard]] std::size_t bytes() const { return 2 * head_.size(); }
@@ -46,6 +58,15 @@ class KeptAnswer {
   // the head's checksum: a request's tail goes behind it as a last stored block.
   mutable std::string compressedHead_;
   mutable unsigned long headCrc_ = 0;
+  // The leading frames, as text and compressed, for the frame size they were made for.
+  struct Leading {
+    std::once_flag made;
+    std::size_t framePayloadBytes = 0;
+    std::size_t bytes = 0;
+    QByteArray frames;
+  };
+  mutable Leading leading_[2];
+  void compress() const;
 };
 
 }  // namespace zelk::server
