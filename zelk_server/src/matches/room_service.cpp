@@ -197,7 +197,8 @@ std::optional<protocol::OnlineCompactReplayData> RoomService::matchReplaySoFar(c
   const RecordedMatchSide host{room.host.accountId, room.host.displayName};
   const RecordedMatchSide guest{room.guest->accountId, room.guest->displayName};
   const auto& match = *room.match;
-  return finishedMatchReplay(match.initialState, match.state, match.actions, hosts ? host : guest, hosts ? guest : host);
+  return finishedMatchReplay(match.initialState, match.state, match.recordedActions(), hosts ? host : guest,
+                             hosts ? guest : host);
 }
 
 std::string RoomService::signedIn(Session& session) {
@@ -832,9 +833,14 @@ std::optional<RoomService::StoredReplays> RoomService::keepReplays(Room& room,
   const auto alive = std::weak_ptr<const void>(alive_);
   const bool ratedHere = rated.has_value();
   auto rate = ratedHere ? rateRankedGame : nullptr;
+  // The match plays no more actions: they are moved, not copied, out of its way.
+  if (!match.finishedActions) {
+    match.finishedActions = std::make_shared<const std::vector<RecordedMatchAction>>(std::move(match.actions));
+    match.actions.clear();
+  }
   replays_->runOnStorageThread(
       [this, replays = replays_, alive, storing, kept, finalState = std::move(finalState), initialState = match.initialState,
-       actions = match.actions, rated = std::move(rated), rate = std::move(rate), roomId = room.roomId,
+       actions = match.finishedActions, rated = std::move(rated), rate = std::move(rate), roomId = room.roomId,
        matchId = match.matchId, host = RecordedMatchSide{room.host.accountId, room.host.displayName},
        guest = RecordedMatchSide{room.guest->accountId, room.guest->displayName}] {
         auto& rankedResult = kept->rankedResult;
@@ -849,7 +855,7 @@ std::optional<RoomService::StoredReplays> RoomService::keepReplays(Room& room,
         }
         for (const auto& [self, opponent] : {std::pair{host, guest}, std::pair{guest, host}}) {
           try {
-            auto replay = finishedMatchReplay(initialState, *finalState, actions, self, opponent);
+            auto replay = finishedMatchReplay(initialState, *finalState, *actions, self, opponent);
             if (rankedResult) withRankedResult(replay.summary, *rankedResult);
             const auto summary = replay.summary;
             const bool announced = self.playerId == host.playerId;
@@ -869,7 +875,7 @@ std::optional<RoomService::StoredReplays> RoomService::keepReplays(Room& room,
                   }
                 });
             if (notWritten) throw std::runtime_error(*notWritten);
-            kept->replays.insert_or_assign(self.playerId, liveReplayCompletion(summary, initialState, actions));
+            kept->replays.insert_or_assign(self.playerId, liveReplayCompletion(summary, initialState, *actions));
           } catch (const std::exception& error) {
             qWarning("The replay of match %s for %s was not kept: %s", matchId.c_str(), self.playerId.c_str(),
                      error.what());

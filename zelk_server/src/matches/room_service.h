@@ -189,6 +189,12 @@ class RoomService {
     // What the replays are rebuilt from.
     engine::GameState initialState;
     std::vector<RecordedMatchAction> actions;
+    // Once the match is over, its actions, moved here and shared with the storage thread
+    // that writes its replays rather than copied on the event loop.
+    std::shared_ptr<const std::vector<RecordedMatchAction>> finishedActions;
+    [[nodiscard]] const std::vector<RecordedMatchAction>& recordedActions() const {
+      return finishedActions ? *finishedActions : actions;
+    }
     // Once the match is over: each player's replay, announced with the last action.
     std::map<std::string, protocol::OnlineLiveReplayCompletion> replays;
     // How far each player's replay is on its way to storage.
