@@ -44,7 +44,7 @@ void BM_SequentialConnects(benchmark::State& state) {
 }
 BENCHMARK(BM_SequentialConnects)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// 200 clients, each sending a ping as soon as its previous pong arrives.
+// 200 clients from 8 addresses, each sending a ping as soon as its previous pong arrives.
 void BM_ConcurrentPings(benchmark::State& state) {
   constexpr int clients = 200;
   constexpr qint64 runMs = 5'000;
@@ -56,7 +56,9 @@ void BM_ConcurrentPings(benchmark::State& state) {
     int greeted = 0;
     bool running = false;
     for (int index = 0; index < clients; ++index) {
-      auto client = std::make_unique<Client>(server.port);
+      // From a few loopback addresses: the stand-in holds only so many connections without
+      // an account from any one source.
+      auto client = std::make_unique<Client>(server.port, QStringLiteral("127.0.0.%1").arg(2 + index % 8));
       Client* raw = client.get();
       client->onText = [&, raw, index](const QByteArray& text) {
         if (text.contains("\"connected\"")) {
