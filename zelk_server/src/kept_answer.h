@@ -46,8 +46,9 @@ class KeptAnswer {
   [[nodiscard]] Framed framed(bool wireV2Enabled, const std::optional<std::string>& requestId,
                               std::size_t framePayloadBytes) const;
 
-  // About what the answer holds: its text, and as much again once compressed.
-  [[nodiscard]] std::size_t bytes() const { return 2 * head_.size(); }
+  // About the most the answer holds: its text, and at most as much again compressed and
+  // once more in the compressed frames.
+  [[nodiscard]] std::size_t bytes() const { return 3 * head_.size(); }
 
  private:
   std::string type_;

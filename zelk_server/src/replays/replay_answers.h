@@ -48,9 +48,9 @@ class ReplayAnswers {
 
   // How many answers one connection may wait for at once.
   static constexpr int maxWaitingPerConnection = 2;
-  // How much of the answers made lately is kept, in bytes of their text and, as much again,
-  // its compressed form.
-  static constexpr std::size_t keptBytes = 64 * 1024 * 1024;
+  // How much of the answers made lately is kept, in bytes of their text and, at most as
+  // much again each, its compressed form and that form's frames.
+  static constexpr std::size_t keptBytes = 96 * 1024 * 1024;
 
  private:
   struct Waiter {
