@@ -7,21 +7,13 @@
 // Prints the pinger's round trips (p50/p99/max), the loop's CPU per connection, the
 // sockets' threads' CPU, how long newcomers took, and the stand-in's peak memory.
 // ZELK_BENCHMARK_SERVER names another server executable to compare against.
-#include "zelk_build_settings.h"
+#include "standin_benchmark_support.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHostAddress>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslSocket>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -42,176 +34,9 @@
 
 namespace connection_setup_benchmark {
 
-QCoreApplication& application() {
-  if (QCoreApplication::instance() == nullptr) {
-    static int argc = 1;
-    static char name[] = "zelk_server_benchmarks";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-  }
-  return *QCoreApplication::instance();
-}
-
-QSslConfiguration trustedTls() {
-  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-  tls.setCaCertificates(QSslCertificate::fromPath(
-      QString::fromUtf8(zelk::build::trustedCaFile.data(), static_cast<qsizetype>(zelk::build::trustedCaFile.size()))));
-  return tls;
-}
-
-// utime + stime of one of a process's threads, in milliseconds, from its stat line.
-double cpuMsOf(const QString& statPath) {
-  QFile stat(statPath);
-  if (!stat.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray line = stat.readAll();
-  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-  return (fields.value(11).toDouble() + fields.value(12).toDouble()) * 1000.0 / 100.0;
-}
-
-// The event loop is the process's first thread.
-double loopCpuMs(qint64 pid) { return cpuMsOf(QStringLiteral("/proc/%1/task/%1/stat").arg(pid)); }
-
-double socketThreadsCpuMs(qint64 pid) {
-  double total = 0;
-  const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-  for (const auto& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile name(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
-    if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("zelk-sockets")) {
-      total += cpuMsOf(tasks + QLatin1Char('/') + task + QStringLiteral("/stat"));
-    }
-  }
-  return total;
-}
-
-double peakMemoryMiB(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-  }
-  return 0;
-}
-
-struct Server {
-  Server() {
-    application();
-    QString program = qEnvironmentVariable("ZELK_BENCHMARK_SERVER");
-    if (program.isEmpty()) program = QStringLiteral(ZELK_SERVER_EXECUTABLE);
-    process.setProgram(program);
-    process.setArguments({QStringLiteral("--production-ports"), QStringLiteral("0,0"), QStringLiteral("--development-port"),
-                          QStringLiteral("0"), QStringLiteral("--content-port"), QStringLiteral("0"),
-                          QStringLiteral("--data-dir"), folder.filePath(QStringLiteral("data"))});
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start();
-    QByteArray output;
-    static const QRegularExpression ready(QStringLiteral(R"(production=(\d+),)"));
-    while (process.waitForReadyRead(15'000)) {
-      output += process.readAllStandardOutput();
-      if (const auto match = ready.match(QString::fromUtf8(output)); match.hasMatch()) {
-        port = static_cast<quint16>(match.captured(1).toUInt());
-        return;
-      }
-    }
-    throw std::runtime_error("the stand-in did not start: " + output.toStdString());
-  }
-  ~Server() {
-    process.terminate();
-    if (!process.waitForFinished(5'000)) process.kill();
-  }
-
-  QTemporaryDir folder;
-  QProcess process;
-  quint16 port = 0;
-};
-
-QByteArray maskedText(const QByteArray& payload) {
-  QByteArray frame;
-  frame += char(0x81);
-  frame += char(0x80 | payload.size());  // the pings are short
-  const char mask[4] = {0x11, 0x22, 0x33, 0x44};
-  frame.append(mask, 4);
-  for (qsizetype index = 0; index < payload.size(); ++index) frame += char(payload[index] ^ mask[index % 4]);
-  return frame;
-}
-
-// TLS, the upgrade, then the server's text frames one by one; from a given loopback address.
-class Client {
- public:
-  Client(quint16 port, const QString& from) {
-    socket_.setSslConfiguration(trustedTls());
-    socket_.bind(QHostAddress(from));
-    QObject::connect(&socket_, &QSslSocket::connected,
-                     [this] { socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1); });
-    QObject::connect(&socket_, &QSslSocket::encrypted, [this] {
-      socket_.write("GET /ws?clientVersion=0.14.0&clientPlatform=windows&protocolVersion=176 HTTP/1.1\r\n"
-                    "Host: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
-    });
-    QObject::connect(&socket_, &QSslSocket::readyRead, [this] { read(); });
-    QObject::connect(&socket_, &QSslSocket::disconnected, [this] {
-      if (onClosed) onClosed();
-    });
-    socket_.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port, QStringLiteral("localhost"));
-  }
-
-  std::function<void(const QByteArray&)> onText;
-  std::function<void()> onClosed;
-  [[nodiscard]] bool greeted() const { return greeted_; }
-  [[nodiscard]] bool closed() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
-  void sendText(const QByteArray& text) { socket_.write(maskedText(text)); }
-  void close() { socket_.abort(); }
-  QObject& context() { return socket_; }
-
- private:
-  void read() {
-    buffer_ += socket_.readAll();
-    if (!upgraded_) {
-      const qsizetype end = buffer_.indexOf("\r\n\r\n");
-      if (end < 0) return;
-      if (!buffer_.startsWith("HTTP/1.1 101")) {
-        socket_.abort();
-        return;
-      }
-      buffer_.remove(0, end + 4);
-      upgraded_ = true;
-    }
-    while (buffer_.size() >= 2) {
-      qsizetype length = static_cast<unsigned char>(buffer_[1]) & 0x7f;
-      qsizetype head = 2;
-      if (length == 126) {
-        if (buffer_.size() < 4) return;
-        length = (static_cast<unsigned char>(buffer_[2]) << 8) | static_cast<unsigned char>(buffer_[3]);
-        head = 4;
-      } else if (length == 127) {
-        if (buffer_.size() < 10) return;
-        length = 0;
-        for (int index = 2; index < 10; ++index) length = (length << 8) | static_cast<unsigned char>(buffer_[index]);
-        head = 10;
-      }
-      if (buffer_.size() < head + length) return;
-      const QByteArray payload = buffer_.mid(head, length);
-      buffer_.remove(0, head + length);
-      if (payload.contains("\"connected\"")) greeted_ = true;
-      if (onText) onText(payload);
-    }
-  }
-
-  QSslSocket socket_;
-  QByteArray buffer_;
-  bool upgraded_ = false;
-  bool greeted_ = false;
-};
-
-// Turns the event loop until `condition` holds or `timeoutMs` pass; whether it held.
-bool turnUntil(const std::function<bool()>& condition, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
-}
+using standin_benchmark_support::runUntil;
+using standin_benchmark_support::Server;
+using Client = standin_benchmark_support::TextClient;
 
 double quantile(std::vector<double> values, double at) {
   if (values.empty()) return -1;
@@ -273,11 +98,14 @@ void raiseOwnDescriptorLimit() {
 }
 
 struct Window {
-  explicit Window(qint64 pid) : pid(pid), loopBefore(loopCpuMs(pid)), socketsBefore(socketThreadsCpuMs(pid)) { clock.start(); }
+  explicit Window(const Server& server)
+      : server(server), loopBefore(server.loopCpuSeconds()), socketsBefore(server.socketThreadsCpuSeconds()) {
+    clock.start();
+  }
   [[nodiscard]] double seconds() const { return static_cast<double>(clock.elapsed()) / 1000.0; }
-  [[nodiscard]] double loopMs() const { return loopCpuMs(pid) - loopBefore; }
-  [[nodiscard]] double socketsMs() const { return socketThreadsCpuMs(pid) - socketsBefore; }
-  qint64 pid;
+  [[nodiscard]] double loopMs() const { return (server.loopCpuSeconds() - loopBefore) * 1000.0; }
+  [[nodiscard]] double socketsMs() const { return (server.socketThreadsCpuSeconds() - socketsBefore) * 1000.0; }
+  const Server& server;
   double loopBefore;
   double socketsBefore;
   QElapsedTimer clock;
@@ -289,10 +117,9 @@ void BM_ClientsConnectingAndClosingFromManyAddresses(benchmark::State& state) {
   constexpr int runMs = 8'000;
   raiseOwnDescriptorLimit();
   Server server;
-  const qint64 pid = server.process.processId();
   for (auto _ : state) {
     Pinger pinger(server.port);
-    if (!turnUntil([&] { return pinger.greeted(); }, 10'000)) throw std::runtime_error("the pinger was not greeted");
+    if (!runUntil([&] { return pinger.greeted(); }, 10'000)) throw std::runtime_error("the pinger was not greeted");
     std::vector<std::unique_ptr<Client>> churn(clients);
     int greeted = 0;
     int next = 0;
@@ -321,11 +148,11 @@ void BM_ClientsConnectingAndClosingFromManyAddresses(benchmark::State& state) {
       client->onClosed = makeWay;
     };
     for (std::size_t slot = 0; slot < churn.size(); ++slot) connectOne(slot);
-    turnUntil([] { return false; }, 500);  // the clients get going
+    runUntil([] { return false; }, 500);  // the clients get going
     greeted = 0;
     pinger.measure(true);
-    const Window window(pid);
-    turnUntil([] { return false; }, runMs);
+    const Window window(server);
+    runUntil([] { return false; }, runMs);
     const double seconds = window.seconds();
     const double loopMs = window.loopMs();
     const double socketsMs = window.socketsMs();
@@ -339,7 +166,7 @@ void BM_ClientsConnectingAndClosingFromManyAddresses(benchmark::State& state) {
     state.counters["loop_cpu_pct"] = loopMs / 10.0 / seconds;
     state.counters["loop_ms_per_connection"] = connections > 0 ? loopMs / connections : -1;
     state.counters["socket_threads_cpu_pct"] = socketsMs / 10.0 / seconds;
-    state.counters["peak_memory_mib"] = peakMemoryMiB(pid);
+    state.counters["peak_memory_mib"] = server.peakMemoryMiB();
     for (auto& client : churn) {
       if (client) client->close();
     }
@@ -373,11 +200,10 @@ void BM_SilentConnectionsFloodFromOneAddress(benchmark::State& state) {
   constexpr std::size_t heldAtMost = 2'000;
   raiseOwnDescriptorLimit();
   Server server;
-  const qint64 pid = server.process.processId();
   const in_addr_t flooder = inet_addr("127.0.0.2");
   for (auto _ : state) {
     Pinger pinger(server.port);
-    if (!turnUntil([&] { return pinger.greeted(); }, 10'000)) throw std::runtime_error("the pinger was not greeted");
+    if (!runUntil([&] { return pinger.greeted(); }, 10'000)) throw std::runtime_error("the pinger was not greeted");
     std::deque<int> held;
     qint64 opened = 0;
     std::vector<double> newcomerMs;
@@ -386,7 +212,7 @@ void BM_SilentConnectionsFloodFromOneAddress(benchmark::State& state) {
     QElapsedTimer newcomerClock;
     int newcomerIndex = 0;
     pinger.measure(true);
-    const Window window(pid);
+    const Window window(server);
     QElapsedTimer run;
     run.start();
     QElapsedTimer lastNewcomer;
@@ -435,7 +261,7 @@ void BM_SilentConnectionsFloodFromOneAddress(benchmark::State& state) {
     state.counters["newcomer_p50_ms"] = quantile(newcomerMs, 0.50);
     state.counters["newcomer_max_ms"] = quantile(newcomerMs, 1.0);
     state.counters["newcomers_not_in"] = newcomersLeft;
-    state.counters["peak_memory_mib"] = peakMemoryMiB(pid);
+    state.counters["peak_memory_mib"] = server.peakMemoryMiB();
   }
 }
 BENCHMARK(BM_SilentConnectionsFloodFromOneAddress)

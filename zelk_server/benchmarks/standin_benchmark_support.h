@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHostAddress>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -82,8 +83,9 @@ inline cpu_set_t coresOf(const QString& list) {
 }
 
 // The stand-in in a process of its own, with external sign-in on its test page.
+// `inChild` runs in the child before the server starts (a limit of descriptors, say).
 struct Server {
-  Server() {
+  explicit Server(std::function<void()> inChild = nullptr) {
     application();
     QString program = qEnvironmentVariable("ZELK_BENCHMARK_SERVER");
     if (program.isEmpty()) program = QStringLiteral(ZELK_SERVER_EXECUTABLE);
@@ -93,10 +95,14 @@ struct Server {
                           QStringLiteral("--data-dir"), folder.filePath(QStringLiteral("data")),
                           QStringLiteral("--external-sign-in-test-page")});
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    if (const auto cores = qEnvironmentVariable("ZELK_BENCHMARK_SERVER_CORES"); !cores.isEmpty()) {
-      const cpu_set_t set = coresOf(cores);
+    std::optional<cpu_set_t> cores;
+    if (const auto list = qEnvironmentVariable("ZELK_BENCHMARK_SERVER_CORES"); !list.isEmpty()) cores = coresOf(list);
+    if (cores || inChild) {
       // Set in the child before the server starts, so that each of its threads inherits it.
-      process.setChildProcessModifier([set] { sched_setaffinity(0, sizeof(set), &set); });
+      process.setChildProcessModifier([cores, inChild = std::move(inChild)] {
+        if (cores) sched_setaffinity(0, sizeof(*cores), &*cores);
+        if (inChild) inChild();
+      });
     }
     process.start();
     QByteArray output;
@@ -121,6 +127,15 @@ struct Server {
     QFile schedstat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(process.processId()));
     if (!schedstat.open(QIODevice::ReadOnly)) return 0;
     return static_cast<double>(schedstat.readAll().split(' ').value(0).toLongLong()) / 1e9;
+  }
+  // The CPU seconds the whole server has used so far, its ended threads among them (in
+  // clock ticks, from its stat line).
+  [[nodiscard]] double processCpuSeconds() const {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process.processId()));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
   // The CPU seconds the threads serving the clients' sockets (reading, TLS, writing)
   // have used so far, all of them together.
@@ -274,6 +289,78 @@ class Connection {
   QByteArray buffer_;
   QByteArray message_;
   int messageOpcode_ = 0;
+  bool upgraded_ = false;
+  bool greeted_ = false;
+};
+
+// A client that only reads the server's text frames as they come, without taking them
+// apart: TLS (from a given loopback address, when one is given), the upgrade, then each
+// frame's text. Cheap enough on the benchmark's side for connections by the hundred.
+class TextClient {
+ public:
+  explicit TextClient(quint16 port, const QString& from = {}) {
+    socket_.setSslConfiguration(trustedTls());
+    if (!from.isEmpty()) socket_.bind(QHostAddress(from));
+    QObject::connect(&socket_, &QSslSocket::connected,
+                     [this] { socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1); });
+    QObject::connect(&socket_, &QSslSocket::encrypted, [this] {
+      socket_.write("GET /ws?clientVersion=0.14.0&clientPlatform=windows&protocolVersion=176 HTTP/1.1\r\n"
+                    "Host: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    });
+    QObject::connect(&socket_, &QSslSocket::readyRead, [this] { read(); });
+    QObject::connect(&socket_, &QSslSocket::disconnected, [this] {
+      if (onClosed) onClosed();
+    });
+    socket_.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port, QStringLiteral("localhost"));
+  }
+
+  std::function<void(const QByteArray&)> onText;
+  std::function<void()> onClosed;
+  [[nodiscard]] bool upgraded() const { return upgraded_; }
+  [[nodiscard]] bool greeted() const { return greeted_; }
+  [[nodiscard]] bool closed() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
+  void sendText(const QByteArray& text) { socket_.write(maskedFrame(0x1, text)); }
+  void close() { socket_.abort(); }
+  // What lives as long as the connection, for timers of its own.
+  QObject& context() { return socket_; }
+
+ private:
+  void read() {
+    buffer_ += socket_.readAll();
+    if (!upgraded_) {
+      const qsizetype end = buffer_.indexOf("\r\n\r\n");
+      if (end < 0) return;
+      if (!buffer_.startsWith("HTTP/1.1 101")) {
+        socket_.abort();
+        return;
+      }
+      buffer_.remove(0, end + 4);
+      upgraded_ = true;
+    }
+    while (buffer_.size() >= 2) {
+      qsizetype length = static_cast<unsigned char>(buffer_[1]) & 0x7f;
+      qsizetype head = 2;
+      if (length == 126) {
+        if (buffer_.size() < 4) return;
+        length = (static_cast<unsigned char>(buffer_[2]) << 8) | static_cast<unsigned char>(buffer_[3]);
+        head = 4;
+      } else if (length == 127) {
+        if (buffer_.size() < 10) return;
+        length = 0;
+        for (int index = 2; index < 10; ++index) length = (length << 8) | static_cast<unsigned char>(buffer_[index]);
+        head = 10;
+      }
+      if (buffer_.size() < head + length) return;
+      const QByteArray payload = buffer_.mid(head, length);
+      buffer_.remove(0, head + length);
+      if (payload.contains("\"connected\"")) greeted_ = true;
+      if (onText) onText(payload);
+    }
+  }
+
+  QSslSocket socket_;
+  QByteArray buffer_;
   bool upgraded_ = false;
   bool greeted_ = false;
 };

@@ -1,6 +1,7 @@
 #include "client_session.h"
 
 #include "gzip_codec.h"
+#include "kept_answer.h"
 #include "match_messages.h"
 #include "outgoing_batch.h"
 #include "request_bounds.h"
@@ -361,16 +362,17 @@ void ClientSession::encode(const protocol::OnlineEnvelope& envelope, bool wireV2
 }
 
 void ClientSession::write(const Outgoing& frame) {
-  const qint64 bytes = frame.frames.size() + frame.bytes.size() + frame.text.size();
+  const qint64 bytes = frame.leadingFrames.size() + frame.frames.size() + frame.bytes.size() + frame.text.size();
   if (bytes > 0) {
     counters_->handedOver.fetch_add(bytes);
     // The session may be gone by the time this runs: it holds only the sockets' side.
-    onSocketThread([sockets = sockets(), bytes, binary = frame.binary,
+    onSocketThread([sockets = sockets(), bytes, binary = frame.binary, leading = frame.leadingFrames,
                     payload = frame.frames.isEmpty() ? frame.bytes : frame.frames, text = frame.text,
                     framed = !frame.frames.isEmpty()] {
       if (framed) {
+        if (!leading.isEmpty()) sockets.counters->forTls.push_back(leading);
         sockets.counters->forTls.push_back(payload);
-        sockets.counters->forTlsBytes += payload.size();
+        sockets.counters->forTlsBytes += leading.size() + payload.size();
         feedTls(sockets);
       } else if (binary) {
         sockets.socket->sendBinaryMessage(payload);
@@ -474,6 +476,28 @@ void ClientSession::sendBuiltInBatch(std::function<protocol::OnlineEnvelope()> b
               &batch);
 }
 
+void ClientSession::sendKept(std::shared_ptr<const KeptAnswer> answer, std::optional<std::string> requestId) {
+  // Off the loop only the request's id is added to what was written once; under TLS the
+  // frames of what every request shares are made once too, and only this one's rest here.
+  fillOffLoop([answer = std::move(answer), requestId = std::move(requestId), wireV2 = wireV2Enabled_,
+               framed = framed_](Outgoing& into) {
+    if (framed) {
+      auto made = answer->framed(wireV2, requestId, tlsFramePayloadBytes);
+      into.binary = made.binary;
+      into.leadingFrames = std::move(made.shared);
+      into.frames = std::move(made.own);
+      return;
+    }
+    const auto made = answer->encoded(wireV2, requestId);
+    into.binary = made.binary;
+    if (made.binary) {
+      into.bytes = QByteArray(made.bytes.data(), static_cast<qsizetype>(made.bytes.size()));
+    } else {
+      into.text = QString::fromStdString(made.bytes);
+    }
+  });
+}
+
 void ClientSession::fillOffLoop(std::function<void(Outgoing&)> fill, OutgoingBatch* batch) {
   if (closing_) return;
   auto frame = std::make_shared<Outgoing>();
@@ -483,7 +507,7 @@ void ClientSession::fillOffLoop(std::function<void(Outgoing&)> fill, OutgoingBat
     // A frame that could not be made is left empty, never holding back the later ones.
     try {
       fill(*frame);
-      if (framed && (frame->binary || !frame->text.isEmpty())) {
+      if (framed && frame->frames.isEmpty() && (frame->binary || !frame->text.isEmpty())) {
         const QByteArray payload = frame->binary ? std::exchange(frame->bytes, {}) : std::exchange(frame->text, {}).toUtf8();
         const auto frames =
             webSocketMessageFrames(frame->binary, std::string_view(payload.constData(), static_cast<std::size_t>(payload.size())),

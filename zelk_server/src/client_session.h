@@ -83,6 +83,7 @@ class ClientSession : public QObject, public Session {
   void sendShared(std::shared_ptr<const SharedMessage> message) override;
   void sendSharedInBatch(std::shared_ptr<const SharedMessage> message, OutgoingBatch& batch) override;
   void sendBuiltInBatch(std::function<protocol::OnlineEnvelope()> build, OutgoingBatch& batch) override;
+  void sendKept(std::shared_ptr<const KeptAnswer> answer, std::optional<std::string> requestId) override;
   [[nodiscard]] const std::string& environment() const override { return environment_; }
   bool enableWireV2(bool compactReplayV3) override;
   [[nodiscard]] bool wireV2Enabled() const override { return wireV2Enabled_; }
@@ -158,6 +159,9 @@ class ClientSession : public QObject, public Session {
     // The message's web-socket frames whole, made off the loop, written to the
     // transport as they stand; empty when `bytes` or `text` go through the web socket.
     QByteArray frames;
+    // Whole frames that go before `frames`, shared with other messages alike (an answer
+    // kept for many requests): held, not copied.
+    QByteArray leadingFrames;
     std::atomic<bool> ready = false;
   };
   // What the sockets' side knows of the output, read by the session on the loop.

@@ -1,6 +1,7 @@
 #include "message_registry.h"
 
 #include "client_texts.h"
+#include "kept_answer.h"
 #include "shared_message.h"
 
 #include <QDebug>
@@ -15,6 +16,10 @@ std::uint64_t Session::nextSerial() {
 }
 
 void Session::sendShared(std::shared_ptr<const SharedMessage> message) { send(message->envelope()); }
+
+void Session::sendKept(std::shared_ptr<const KeptAnswer> answer, std::optional<std::string> requestId) {
+  sendBuilt([answer = std::move(answer), requestId = std::move(requestId)] { return answer->envelope(requestId); });
+}
 
 void Session::reply(const protocol::OnlineEnvelope& request, std::string type, boost::json::object payload) {
   protocol::OnlineEnvelope answer;

@@ -16,6 +16,7 @@
 
 namespace zelk::server {
 
+class KeptAnswer;
 class OutgoingBatch;
 class SharedMessage;
 
@@ -44,6 +45,9 @@ class Session {
     (void)batch;
     sendBuilt(std::move(build));
   }
+  // Answers a request with an answer kept for many (a replay's): only the request id is
+  // added to what was written of it once. By default it is built as sendBuilt builds.
+  virtual void sendKept(std::shared_ptr<const KeptAnswer> answer, std::optional<std::string> requestId);
   // "production" or "development": the environment of the server instance the client reached.
   [[nodiscard]] virtual const std::string& environment() const = 0;
 

@@ -208,6 +208,9 @@ void StandinServer::buildRoutesAndMessages() {
                                   const RoomService::RatedSide& loser) {
     return rankedRatings_->recordGame(format, {winner.accountId, winner.leaderId}, {loser.accountId, loser.leaderId});
   };
+  // Committed on the replays' storage thread, where a match's end is stored, when the
+  // ratings are kept in a file.
+  rooms_->rateRankedGameOnStorageThread = rankedRatings_->recordsOnAnyThread();
   rankedRatings_->failLeaderboardsAfter(options_.failLeaderboardsAfter);
   if (options_.rankedSeed) {
     std::vector<std::string> leaderIds;

@@ -82,6 +82,8 @@ class StandinServer : public QObject {
   int instancesOpen_ = 0;
   bool stopping_ = false;
   std::unique_ptr<AccountService> accounts_;
+  // The ratings outlive the replays' storage thread, which records the ranked games.
+  std::unique_ptr<RankedRatingService> rankedRatings_;
   // Replays and the staff tools, which read the accounts: destroyed before them.
   std::unique_ptr<ReplayService> replays_;
   std::unique_ptr<StaffService> staff_;
@@ -90,7 +92,6 @@ class StandinServer : public QObject {
   std::unique_ptr<DeckService> decks_;
   std::unique_ptr<SocialService> social_;
   std::unique_ptr<RankedQueueService> rankedQueue_;
-  std::unique_ptr<RankedRatingService> rankedRatings_;
   std::unique_ptr<RankedDevelopmentSeed> rankedSeed_;
   std::unique_ptr<NewsService> news_;
   std::shared_ptr<UpdateContent> updateContent_;

@@ -21,28 +21,45 @@ std::string inflateFrame(std::string_view frame) {
   }
 }
 
-std::string webSocketMessageFrames(bool binary, std::string_view payload, std::size_t framePayloadBytes) {
+namespace {
+
+void appendFrame(std::string& out, unsigned char opcode, bool last, std::string_view part) {
+  out.push_back(static_cast<char>((last ? 0x80 : 0x00) | opcode));
+  const auto size = static_cast<std::uint64_t>(part.size());
+  if (size < 126) {
+    out.push_back(static_cast<char>(size));
+  } else if (size <= 0xffff) {
+    out.push_back(static_cast<char>(126));
+    out.push_back(static_cast<char>(size >> 8));
+    out.push_back(static_cast<char>(size & 0xff));
+  } else {
+    out.push_back(static_cast<char>(127));
+    for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<char>((size >> shift) & 0xff));
+  }
+  out.append(part);
+}
+
+}  // namespace
+
+std::string webSocketMessageFrames(bool binary, std::string_view payload, std::size_t framePayloadBytes, bool continues) {
   const std::size_t frames = payload.empty() ? 1 : (payload.size() + framePayloadBytes - 1) / framePayloadBytes;
   std::string out;
   out.reserve(payload.size() + frames * 10);
   for (std::size_t index = 0; index < frames; ++index) {
-    const auto part = payload.substr(index * framePayloadBytes, framePayloadBytes);
-    const bool last = index + 1 == frames;
     // The first frame names the kind of message; those that follow continue it.
+    const unsigned char opcode = index > 0 || continues ? 0x0 : binary ? 0x2 : 0x1;
+    appendFrame(out, opcode, index + 1 == frames, payload.substr(index * framePayloadBytes, framePayloadBytes));
+  }
+  return out;
+}
+
+std::string webSocketLeadingFrames(bool binary, std::string_view payload, std::size_t frames,
+                                   std::size_t framePayloadBytes) {
+  std::string out;
+  out.reserve(frames * (framePayloadBytes + 10));
+  for (std::size_t index = 0; index < frames; ++index) {
     const unsigned char opcode = index > 0 ? 0x0 : binary ? 0x2 : 0x1;
-    out.push_back(static_cast<char>((last ? 0x80 : 0x00) | opcode));
-    const auto size = static_cast<std::uint64_t>(part.size());
-    if (size < 126) {
-      out.push_back(static_cast<char>(size));
-    } else if (size <= 0xffff) {
-      out.push_back(static_cast<char>(126));
-      out.push_back(static_cast<char>(size >> 8));
-      out.push_back(static_cast<char>(size & 0xff));
-    } else {
-      out.push_back(static_cast<char>(127));
-      for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<char>((size >> shift) & 0xff));
-    }
-    out.append(part);
+    appendFrame(out, opcode, false, payload.substr(index * framePayloadBytes, framePayloadBytes));
   }
   return out;
 }

@@ -24,9 +24,15 @@ inline constexpr char compressedFrameMarker = 0x02;
 [[nodiscard]] std::string inflateFrame(std::string_view frame);
 
 // A whole message as a server writes it on a web socket: unmasked frames of at most
-// `framePayloadBytes` each, text (UTF-8) or binary, the last one marked final.
+// `framePayloadBytes` each, text (UTF-8) or binary, the last one marked final. With
+// `continues`, the payload is the rest of a message whose first frames went before.
 inline constexpr std::size_t webSocketFramePayloadBytes = 512 * 1024;
 [[nodiscard]] std::string webSocketMessageFrames(bool binary, std::string_view payload,
-                                                 std::size_t framePayloadBytes = webSocketFramePayloadBytes);
+                                                 std::size_t framePayloadBytes = webSocketFramePayloadBytes,
+                                                 bool continues = false);
+// The first whole frames of a message, none of them final, holding `payload`'s first
+// `frames * framePayloadBytes` bytes.
+[[nodiscard]] std::string webSocketLeadingFrames(bool binary, std::string_view payload, std::size_t frames,
+                                                 std::size_t framePayloadBytes);
 
 }  // namespace zelk::server

@@ -1,6 +1,7 @@
 #include "client_session.h"
 #include "core_messages.h"
 #include "gzip_codec.h"
+#include "kept_answer.h"
 #include "outgoing_batch.h"
 #include "shared_message.h"
 #include "wire_frames.h"
@@ -19,9 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <random>
 #include <thread>
 #include <memory>
 #include <vector>
@@ -96,6 +100,10 @@ class SessionServer {
         session.send(pushed);
       }
     });
+    // An answer kept for every request that asks for it, as a replay's answer is.
+    messages_.add("keptAnswer", [this](Session& session, const protocol::OnlineEnvelope& request) {
+      session.sendKept(keptAnswer, request.requestId);
+    });
     // One message of the moment for every connection, made in one worker job, each
     // followed by a plain answer that leaves after it.
     messages_.add("shareWithEveryone", [this](Session& session, const protocol::OnlineEnvelope& request) {
@@ -149,6 +157,7 @@ class SessionServer {
   [[nodiscard]] QThread* socketThread(std::size_t index) const { return sockets_.at(index)->thread(); }
   int megabytesAnswered = 0;
   int ended = 0;
+  std::shared_ptr<const KeptAnswer> keptAnswer;
 
  private:
   MessageRegistry messages_;
@@ -550,6 +559,52 @@ TEST(ClientSession, InflatesAFrameOfExactlyTheLimit) {
   ASSERT_TRUE(answer.binary);
   EXPECT_EQ(protocol::gzipDecompress(std::string_view(answer.bytes).substr(1), 2 * maxInflatedFrameBytes),
             answerTo(request));
+}
+
+double processCpuMs() {
+  timespec spent{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+  return static_cast<double>(spent.tv_sec) * 1e3 + static_cast<double>(spent.tv_nsec) / 1e6;
+}
+
+// An answer kept for many requests (a replay's frames, asked for again and again) is
+// compressed once: each further request costs about a copy of it, not a compression, and
+// each is still the envelope with its own request id, in one gzip stream.
+TEST(ClientSession, AKeptAnswerSentAgainIsNotCompressedAgain) {
+  SessionServer server;
+  // Base64 text, as a replay's data is, that compresses as poorly.
+  std::mt19937 random(7);
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string data(1'500'000, 'A');
+  for (auto& character : data) character = alphabet[random() % alphabet.size()];
+  const boost::json::object payload{{"codec", "gzip+base64"}, {"data", data}};
+  server.keptAnswer = std::make_shared<const KeptAnswer>("replayData", payload);
+  Client client(server.url());
+  client.negotiate();
+  client.sendText(R"({"type":"keptAnswer","payload":{},"requestId":"first"})");
+  ASSERT_TRUE(client.next(30'000).binary);
+
+  const double compressStarted = processCpuMs();
+  (void)protocol::gzipCompress(boost::json::serialize(payload));
+  const double oneCompression = processCpuMs() - compressStarted;
+  constexpr int requests = 20;
+  const double started = processCpuMs();
+  for (int index = 0; index < requests; ++index) {
+    client.sendText(R"({"type":"keptAnswer","payload":{},"requestId":"again-)" + std::to_string(index) + R"("})");
+  }
+  std::vector<Frame> answers;
+  for (int index = 0; index < requests; ++index) answers.push_back(client.next(30'000));
+  const double spent = processCpuMs() - started;
+  EXPECT_LT(spent, 5 * oneCompression) << "one compression costs " << oneCompression << " ms";
+  for (int index = 0; index < requests; ++index) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(answers[index].binary);
+    protocol::OnlineEnvelope expected;
+    expected.type = "replayData";
+    expected.payload = payload;
+    expected.requestId = "again-" + std::to_string(index);
+    EXPECT_EQ(inflateFrame(answers[index].bytes), boost::json::serialize(expected.toJson()));
+  }
 }
 
 }  // namespace client_session_test

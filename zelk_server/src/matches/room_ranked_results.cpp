@@ -9,10 +9,11 @@
 
 namespace zelk::server {
 
-void RoomService::finishRankedGame(Room& room, const std::string& lastActorId, const engine::GameAction& lastAction) {
+std::optional<std::pair<RoomService::RatedSide, RoomService::RatedSide>> RoomService::finishRankedGame(
+    Room& room, const std::string& lastActorId, const engine::GameAction& lastAction, bool rateNow) {
   auto& match = *room.match;
   const auto& state = match.state;
-  if (!state.winnerPlayerId || !room.guest) return;
+  if (!state.winnerPlayerId || !room.guest) return std::nullopt;
   const auto winner = *state.winnerPlayerId;
   const auto loser = opponentOf(room, winner);
   const auto leaderOf = [&](const std::string& playerId) {
@@ -33,18 +34,22 @@ void RoomService::finishRankedGame(Room& room, const std::string& lastActorId, c
                   : lastAction.type == engine::GameActionType::concede && lastActorId == loser
                       ? protocol::OnlineRankedEndReason::concede
                       : protocol::OnlineRankedEndReason::normal;
+  std::optional<std::pair<RatedSide, RatedSide>> rated;
+  if (rateRankedGame) rated.emplace(RatedSide{winner, leaderOf(winner)}, RatedSide{loser, leaderOf(loser)});
   // Ratings that cannot be stored (a full disk) stay as they were; the game ends all the same.
-  try {
-    if (rateRankedGame) {
-      result.ratingChanges = rateRankedGame(result.format, {winner, leaderOf(winner)}, {loser, leaderOf(loser)});
+  if (rated && rateNow) {
+    try {
+      result.ratingChanges = rateRankedGame(result.format, rated->first, rated->second);
+    } catch (const std::exception& error) {
+      qWarning("The ratings of match %s were not changed: %s", match.matchId.c_str(), error.what());
     }
-  } catch (const std::exception& error) {
-    qWarning("The ratings of match %s were not changed: %s", match.matchId.c_str(), error.what());
+    rated.reset();
   }
   const auto* won = series.winsByPlayerId.find(winner);
   series.winsByPlayerId = series.winsByPlayerId.set(winner, (won != nullptr ? *won : 0) + 1);
   result.seriesWinsByPlayerId = series.winsByPlayerId;
   match.rankedResult = std::move(result);
+  return rated;
 }
 
 bool RoomService::rankedSeriesDecided(const Room& room) {

@@ -33,16 +33,27 @@ namespace reading = protocol::detail;
 
 // The player's replay among those a match's end stored, once they are stored; none when
 // the match kept none for them.
-const protocol::OnlineLiveReplayCompletion* storedReplayOf(
-    const std::optional<std::shared_future<std::map<std::string, protocol::OnlineLiveReplayCompletion>>>& stored,
-    const std::string& playerId) {
+const protocol::OnlineLiveReplayCompletion* storedReplayOf(const std::optional<std::shared_future<StoredMatchEnd>>& stored,
+                                                          const std::string& playerId) {
   if (!stored) return nullptr;
   try {
-    const auto& replays = stored->get();
+    const auto& replays = stored->get().replays;
     const auto replay = replays.find(playerId);
     return replay != replays.end() ? &replay->second : nullptr;
   } catch (const std::future_error&) {
     // The storage thread ended before it stored them.
+    return nullptr;
+  }
+}
+
+// A ranked game's result with the ratings the storage thread committed for it, once they
+// are; none when the ratings were moved on the event loop (the match holds the result).
+const protocol::OnlineRankedGameResult* storedRankedResultOf(const std::optional<std::shared_future<StoredMatchEnd>>& stored) {
+  if (!stored) return nullptr;
+  try {
+    const auto& result = stored->get().rankedResult;
+    return result ? &*result : nullptr;
+  } catch (const std::future_error&) {
     return nullptr;
   }
 }
@@ -186,7 +197,8 @@ std::optional<protocol::OnlineCompactReplayData> RoomService::matchReplaySoFar(c
   const RecordedMatchSide host{room.host.accountId, room.host.displayName};
   const RecordedMatchSide guest{room.guest->accountId, room.guest->displayName};
   const auto& match = *room.match;
-  return finishedMatchReplay(match.initialState, match.state, match.actions, hosts ? host : guest, hosts ? guest : host);
+  return finishedMatchReplay(match.initialState, match.state, match.recordedActions(), hosts ? host : guest,
+                             hosts ? guest : host);
 }
 
 std::string RoomService::signedIn(Session& session) {
@@ -524,6 +536,7 @@ void RoomService::sendMatchState(Room& room, const std::string& playerId, std::o
       boost::json::object payload{{"state", shown->compact()},
                                   {"stateDigest", protocol::onlineStateDigest(shown->compact())}};
       for (auto& member : rest) payload.emplace(member.key(), std::move(member.value()));
+      if (const auto* result = storedRankedResultOf(stored)) payload["rankedResult"] = result->toJson();
       if (const auto* replay = storedReplayOf(stored, playerId)) {
         payload["replayId"] = replay->summary.replayId;
         payload["replayStatus"] = engine::enumName(protocol::OnlineReplayStatus::preparing);
@@ -678,10 +691,14 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
   // A training match is practice, not a result: it leaves no replay in the players'
   // match histories and no won or lost match in their conversation.
   const bool training = room.matchMode == protocol::OnlineMatchMode::training;
+  // The sides of a ranked game whose ratings the storage thread moves.
+  std::optional<std::pair<RatedSide, RatedSide>> rated;
   if (finished) {
-    // The ranked result first: the replays' summaries carry the bounties it moved.
-    if (room.rankedFormat) finishRankedGame(room, playerId, action);
-    if (!training) stored = keepReplays(room, after);
+    // The ranked result first: the replays' summaries carry the bounties it moved. Where the
+    // replays are stored, the ratings are committed too, before them.
+    const bool storing = !training && replays_ != nullptr && room.guest;
+    if (room.rankedFormat) rated = finishRankedGame(room, playerId, action, !(storing && rateRankedGameOnStorageThread));
+    if (!training) stored = keepReplays(room, after, rated);
     if (battleChanged) {
       for (const auto& id : seatedPlayerIds(room)) battleChanged(id);
     }
@@ -728,6 +745,7 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
                                     {"action", protocol::gameActionToJson(shown->action())},
                                     {"events", std::move(eventJson)}};
         for (auto& member : rest) payload.emplace(member.key(), std::move(member.value()));
+        if (const auto* result = storedRankedResultOf(stored)) payload["rankedResult"] = result->toJson();
         // The match's whole record, once its replay is stored, written out in its place.
         if (const auto* replay = storedReplayOf(stored, recipient)) {
           payload["replayId"] = replay->summary.replayId;
@@ -754,6 +772,7 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
     sendBuilt(recipient, [ack = std::move(ack), shown = shownActions.at(recipient), sources = snapshotFor(room, recipient, after),
                           stored, recipient, type = std::string(self ? "actionAccepted" : "opponentAction")]() mutable {
       ack.action = shown->action();
+      if (const auto* result = storedRankedResultOf(stored)) sources.rankedResult = *result;
       if (const auto* replay = storedReplayOf(stored, recipient)) {
         sources.replayId = replay->summary.replayId;
         sources.replayStatus = protocol::OnlineReplayStatus::preparing;
@@ -763,14 +782,8 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
       return roomEnvelope(type, ack.toJson());
     });
   }
-  if (finished && match.rankedResult) {
-    // The room is sent again with its stopped clock: what shows the room after the match,
-    // its replay among them, must not count down the clock the room had at the start.
-    for (const auto& recipient : seatedPlayerIds(room)) {
-      send(recipient, roomEnvelope("rankedResult", match.rankedResult->toJson()));
-      send(recipient, roomEnvelope("roomUpdated", {{"room", viewFor(room, recipient).toJson()}}));
-    }
-  }
+  // Ratings moved on the storage thread are told once they are committed.
+  if (finished && match.rankedResult && !rated) sendRankedResult(room);
   // How far a training match can be rewound moves with every action.
   if (room.matchMode == protocol::OnlineMatchMode::training) {
     for (const auto& recipient : seatedPlayerIds(room)) {
@@ -792,6 +805,15 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
   sendSpectatorSnapshots(room, after);
 }
 
+void RoomService::sendRankedResult(Room& room) {
+  // The room is sent again with its stopped clock: what shows the room after the match,
+  // its replay among them, must not count down the clock the room had at the start.
+  for (const auto& recipient : seatedPlayerIds(room)) {
+    send(recipient, roomEnvelope("rankedResult", room.match->rankedResult->toJson()));
+    send(recipient, roomEnvelope("roomUpdated", {{"room", viewFor(room, recipient).toJson()}}));
+  }
+}
+
 // Each player keeps the finished match's replay from their own side. The last action
 // brings what the client needs to show it, and names a replay only once that replay is
 // stored: one the storage refused (a full disk) is not announced at all. The replays are
@@ -800,22 +822,40 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
 // slower still, so it is done on a worker and each player told once the replay is kept. A
 // replay the engine cannot rebuild is not kept, and the match ends all the same.
 std::optional<RoomService::StoredReplays> RoomService::keepReplays(Room& room,
-                                                                  std::shared_ptr<const engine::GameState> finalState) {
+                                                                  std::shared_ptr<const engine::GameState> finalState,
+                                                                  std::optional<std::pair<RatedSide, RatedSide>> rated) {
   if (replays_ == nullptr || !room.guest) return std::nullopt;
   auto& match = *room.match;
-  using Completions = std::map<std::string, protocol::OnlineLiveReplayCompletion>;
-  auto storing = std::make_shared<std::promise<Completions>>();
+  auto storing = std::make_shared<std::promise<StoredMatchEnd>>();
   auto stored = storing->get_future().share();
-  auto kept = std::make_shared<Completions>();
+  auto kept = std::make_shared<StoredMatchEnd>();
+  kept->rankedResult = match.rankedResult;
   const auto alive = std::weak_ptr<const void>(alive_);
+  const bool ratedHere = rated.has_value();
+  auto rate = ratedHere ? rateRankedGame : nullptr;
+  // The match plays no more actions: they are moved, not copied, out of its way.
+  if (!match.finishedActions) {
+    match.finishedActions = std::make_shared<const std::vector<RecordedMatchAction>>(std::move(match.actions));
+    match.actions.clear();
+  }
   replays_->runOnStorageThread(
       [this, replays = replays_, alive, storing, kept, finalState = std::move(finalState), initialState = match.initialState,
-       actions = match.actions, rankedResult = match.rankedResult, roomId = room.roomId, matchId = match.matchId,
-       host = RecordedMatchSide{room.host.accountId, room.host.displayName},
+       actions = match.finishedActions, rated = std::move(rated), rate = std::move(rate), roomId = room.roomId,
+       matchId = match.matchId, host = RecordedMatchSide{room.host.accountId, room.host.displayName},
        guest = RecordedMatchSide{room.guest->accountId, room.guest->displayName}] {
+        auto& rankedResult = kept->rankedResult;
+        // Committed before anything names them. Ratings that cannot be stored (a full disk)
+        // stay as they were; the game ends all the same.
+        if (rated && rate && rankedResult) {
+          try {
+            rankedResult->ratingChanges = rate(rankedResult->format, rated->first, rated->second);
+          } catch (const std::exception& error) {
+            qWarning("The ratings of match %s were not changed: %s", matchId.c_str(), error.what());
+          }
+        }
         for (const auto& [self, opponent] : {std::pair{host, guest}, std::pair{guest, host}}) {
           try {
-            auto replay = finishedMatchReplay(initialState, *finalState, actions, self, opponent);
+            auto replay = finishedMatchReplay(initialState, *finalState, *actions, self, opponent);
             if (rankedResult) withRankedResult(replay.summary, *rankedResult);
             const auto summary = replay.summary;
             const bool announced = self.playerId == host.playerId;
@@ -835,7 +875,7 @@ std::optional<RoomService::StoredReplays> RoomService::keepReplays(Room& room,
                   }
                 });
             if (notWritten) throw std::runtime_error(*notWritten);
-            kept->insert_or_assign(self.playerId, liveReplayCompletion(summary, initialState, actions));
+            kept->replays.insert_or_assign(self.playerId, liveReplayCompletion(summary, initialState, *actions));
           } catch (const std::exception& error) {
             qWarning("The replay of match %s for %s was not kept: %s", matchId.c_str(), self.playerId.c_str(),
                      error.what());
@@ -843,15 +883,21 @@ std::optional<RoomService::StoredReplays> RoomService::keepReplays(Room& room,
         }
         storing->set_value(*kept);
       },
-      [this, alive, kept, roomId = room.roomId, matchId = match.matchId] {
+      [this, alive, kept, ratedHere, roomId = room.roomId, matchId = match.matchId] {
         if (alive.expired()) return;
         const auto room = rooms_.find(roomId);
         if (room == rooms_.end() || !room->second.match || room->second.match->matchId != matchId) return;
         auto& match = *room->second.match;
-        for (auto& [playerId, completion] : *kept) {
+        for (auto& [playerId, completion] : kept->replays) {
           match.replays.insert_or_assign(playerId, std::move(completion));
           // The check may have told already how it went.
           match.replayStatuses.try_emplace(playerId, protocol::OnlineReplayStatus::preparing);
+        }
+        if (ratedHere && kept->rankedResult) {
+          // Behind the last messages, which are made after this on the storage thread.
+          match.rankedResult = kept->rankedResult;
+          sendRankedResult(room->second);
+          sendSpectatorSnapshots(room->second);
         }
       });
   return stored;

@@ -31,6 +31,13 @@ namespace zelk::server {
 class AccountService;
 class ReplayService;
 
+// What a finished match's end stored on the replays' storage thread: each player's replay,
+// and a ranked game's result with the ratings it moved once they are committed.
+struct StoredMatchEnd {
+  std::map<std::string, protocol::OnlineLiveReplayCompletion> replays;
+  std::optional<protocol::OnlineRankedGameResult> rankedResult;
+};
+
 // Private rooms and the matches played in them. The server is the rules
 // authority: every action is applied with the engine, the forced steps after
 // it are run here, and each player is sent only what that player may see
@@ -93,6 +100,10 @@ class RoomService {
   std::function<std::vector<protocol::OnlineRankedRatingChange>(protocol::OnlineRankedFormat format,
                                                                 const RatedSide& winner, const RatedSide& loser)>
       rateRankedGame;
+  // Whether rateRankedGame may run on the replays' storage thread, where a match's end is
+  // stored: the ratings are then committed there, before the last messages that carry
+  // them are made, and not on the event loop.
+  bool rateRankedGameOnStorageThread = false;
 
   // Each player's time for a whole ranked match, and the time for one mulligan decision.
   static constexpr std::int64_t defaultRankedClockMilliseconds = 10 * 60 * 1000;
@@ -178,6 +189,12 @@ class RoomService {
     // What the replays are rebuilt from.
     engine::GameState initialState;
     std::vector<RecordedMatchAction> actions;
+    // Once the match is over, its actions, moved here and shared with the storage thread
+    // that writes its replays rather than copied on the event loop.
+    std::shared_ptr<const std::vector<RecordedMatchAction>> finishedActions;
+    [[nodiscard]] const std::vector<RecordedMatchAction>& recordedActions() const {
+      return finishedActions ? *finishedActions : actions;
+    }
     // Once the match is over: each player's replay, announced with the last action.
     std::map<std::string, protocol::OnlineLiveReplayCompletion> replays;
     // How far each player's replay is on its way to storage.
@@ -290,10 +307,10 @@ class RoomService {
   [[nodiscard]] bool wireV2(const std::string& playerId) const;
   // Whether the player is told of the match's actions in deltas from the state they hold.
   [[nodiscard]] bool takesDeltas(const Room& room, const std::string& playerId) const;
-  // A finished match's replays as the storage thread has stored them, by player: what the
-  // match's last messages name, made once they are stored and not before. A message built
-  // on the event loop itself waits here for the storage.
-  using StoredReplays = std::shared_future<std::map<std::string, protocol::OnlineLiveReplayCompletion>>;
+  // A finished match's replays as the storage thread has stored them, by player, and the
+  // ratings it committed: what the match's last messages name, made once they are stored
+  // and not before. A message built on the event loop itself waits here for the storage.
+  using StoredReplays = std::shared_future<StoredMatchEnd>;
   // `stored`: the replays of the match that has just ended, which the message names.
   void sendMatchState(Room& room, const std::string& playerId, std::optional<std::string> requestId = std::nullopt,
                       const std::optional<StoredReplays>& stored = std::nullopt);
@@ -303,8 +320,10 @@ class RoomService {
                     engine::GameResult result, const std::optional<std::string>& actionId);
   void rejectAction(const std::string& playerId, const protocol::OnlineEnvelope& envelope, const LiveMatch& match,
                     const engine::GameError& error, std::string actionType);
-  // Hands the finished match's replays to the storage thread; none without a replay service.
-  [[nodiscard]] std::optional<StoredReplays> keepReplays(Room& room, std::shared_ptr<const engine::GameState> finalState);
+  // Hands the finished match's replays to the storage thread, and the ratings of a ranked
+  // game to move there first (`rated`, winner first); none without a replay service.
+  [[nodiscard]] std::optional<StoredReplays> keepReplays(Room& room, std::shared_ptr<const engine::GameState> finalState,
+                                                         std::optional<std::pair<RatedSide, RatedSide>> rated);
   void replayKept(const std::string& roomId, const std::string& matchId, const std::string& ownerId,
                   const protocol::OnlineReplaySummary& summary, const std::optional<std::string>& error);
   void sendChat(Session& session, const protocol::OnlineEnvelope& request);
@@ -337,7 +356,12 @@ class RoomService {
   [[nodiscard]] static protocol::UtcDateTime systemNow();
 
   // Ranked results.
-  void finishRankedGame(Room& room, const std::string& lastActorId, const engine::GameAction& lastAction);
+  // Sets the match's ranked result. Its ratings are moved at once with `rateNow`; else the
+  // sides whose ratings the caller moves, winner first.
+  std::optional<std::pair<RatedSide, RatedSide>> finishRankedGame(Room& room, const std::string& lastActorId,
+                                                                  const engine::GameAction& lastAction, bool rateNow);
+  // The match's ranked result and the room after it, to both players.
+  void sendRankedResult(Room& room);
   // A player of the room's ranked series has won it.
   [[nodiscard]] static bool rankedSeriesDecided(const Room& room);
   // Who chooses the first player of the room's next game.

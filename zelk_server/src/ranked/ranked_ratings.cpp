@@ -1,6 +1,10 @@
 #include "ranked/ranked_ratings.h"
 
+#include <QThread>
+
 #include <cmath>
+#include <stdexcept>
+#include <string_view>
 
 namespace zelk::server {
 namespace {
@@ -18,7 +22,10 @@ OnlineRankedFormat formatOf(const QVariant& value) {
 }  // namespace
 
 RankedRatingService::RankedRatingService(const QString& databasePath, const AccountService& accounts)
-    : accounts_(accounts), database_(databasePath, QStringLiteral("ranked")) {
+    : accounts_(accounts), path_(databasePath), database_(databasePath, QStringLiteral("ranked")) {
+  // The loop reads while a game's end is recorded on another thread: in write-ahead
+  // logging a reader never waits for the writer.
+  if (recordsOnAnyThread()) database_.run(QStringLiteral("PRAGMA journal_mode = WAL"));
   database_.run(QStringLiteral(
       "CREATE TABLE IF NOT EXISTS ranked_ratings (account_id TEXT NOT NULL, format TEXT NOT NULL, leader_id TEXT NOT NULL, "
       "bounty INTEGER NOT NULL, games INTEGER NOT NULL, wins INTEGER NOT NULL, losses INTEGER NOT NULL, "
@@ -28,9 +35,10 @@ RankedRatingService::RankedRatingService(const QString& databasePath, const Acco
       "leader_id TEXT NOT NULL, game INTEGER NOT NULL, bounty INTEGER NOT NULL, occurred_at TEXT NOT NULL)"));
 }
 
-protocol::OnlineRankedLeaderRating RankedRatingService::ratingOf(const std::string& accountId, OnlineRankedFormat format,
-                                                                 const std::string& leaderId) const {
-  auto query = database_.run(QStringLiteral("SELECT bounty, games, wins, losses FROM ranked_ratings "
+protocol::OnlineRankedLeaderRating RankedRatingService::ratingOf(const ServiceDatabase& database,
+                                                                 const std::string& accountId, OnlineRankedFormat format,
+                                                                 const std::string& leaderId) {
+  auto query = database.run(QStringLiteral("SELECT bounty, games, wins, losses FROM ranked_ratings "
                                             "WHERE account_id = ? AND format = ? AND leader_id = ?"),
                              {rankedRatingsQText(accountId), formatName(format), rankedRatingsQText(leaderId)});
   protocol::OnlineRankedLeaderRating rating{.format = format, .leaderId = leaderId, .bounty = startingBounty};
@@ -46,14 +54,28 @@ protocol::OnlineRankedLeaderRating RankedRatingService::ratingOf(const std::stri
 // The usual expected-score rule: beating a higher bounty moves both ratings further.
 std::vector<protocol::OnlineRankedRatingChange> RankedRatingService::recordGame(OnlineRankedFormat format,
                                                                                 const Side& winner, const Side& loser) {
-  auto won = ratingOf(winner.accountId, format, winner.leaderId);
-  auto lost = ratingOf(loser.accountId, format, loser.leaderId);
+  if (QThread::currentThread() == thread_) return recordGameIn(database_, format, winner, loser);
+  if (!recordsOnAnyThread()) throw std::logic_error("Ratings kept in memory are recorded on their own thread only.");
+  // A connection for this game alone: opening one costs the recording thread, not the loop.
+  // Named as every connection of another thread than the loop's is.
+  const ServiceDatabase here(path_, QStringLiteral("storage_thread_ranked"));
+  static_assert(std::string_view(storageThreadConnectionPrefix) == "zelk_storage_thread_");
+  // For tests: it refuses writes as the loop's connections do.
+  if (storageFullForTesting()) here.run(QStringLiteral("PRAGMA query_only = ON"));
+  return recordGameIn(here, format, winner, loser);
+}
+
+std::vector<protocol::OnlineRankedRatingChange> RankedRatingService::recordGameIn(const ServiceDatabase& database,
+                                                                                  OnlineRankedFormat format,
+                                                                                  const Side& winner, const Side& loser) {
+  auto won = ratingOf(database, winner.accountId, format, winner.leaderId);
+  auto lost = ratingOf(database, loser.accountId, format, loser.leaderId);
   const double scale = 100'000.0;
   const double expected = 1.0 / (1.0 + std::pow(10.0, (static_cast<double>(lost.bounty - won.bounty) / scale) / 400.0));
   const auto move = std::max<std::int64_t>(1, std::llround(gameWeight * (1.0 - expected) * scale));
   std::vector<protocol::OnlineRankedRatingChange> changes;
   const auto when = QString::fromStdString(utcNowText());
-  ServiceTransaction transaction(database_);
+  ServiceTransaction transaction(database);
   for (auto* rating : {&won, &lost}) {
     const bool winning = rating == &won;
     const auto& side = winning ? winner : loser;
@@ -64,14 +86,14 @@ std::vector<protocol::OnlineRankedRatingChange> RankedRatingService::recordGame(
     rating->games += 1;
     (winning ? rating->wins : rating->losses) += 1;
     change.bountyAfter = rating->bounty;
-    database_.run(QStringLiteral("INSERT INTO ranked_ratings (account_id, format, leader_id, bounty, games, wins, losses) "
+    database.run(QStringLiteral("INSERT INTO ranked_ratings (account_id, format, leader_id, bounty, games, wins, losses) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (account_id, format, leader_id) DO UPDATE SET "
                                  "bounty = excluded.bounty, games = excluded.games, wins = excluded.wins, "
                                  "losses = excluded.losses"),
                   {rankedRatingsQText(side.accountId), formatName(format), rankedRatingsQText(side.leaderId), QVariant(static_cast<qlonglong>(rating->bounty)),
                    QVariant(static_cast<qlonglong>(rating->games)), QVariant(static_cast<qlonglong>(rating->wins)),
                    QVariant(static_cast<qlonglong>(rating->losses))});
-    database_.run(QStringLiteral("INSERT INTO ranked_progress (account_id, format, leader_id, game, bounty, occurred_at) "
+    database.run(QStringLiteral("INSERT INTO ranked_progress (account_id, format, leader_id, game, bounty, occurred_at) "
                                  "VALUES (?, ?, ?, ?, ?, ?)"),
                   {rankedRatingsQText(side.accountId), formatName(format), rankedRatingsQText(side.leaderId), QVariant(static_cast<qlonglong>(rating->games)),
                    QVariant(static_cast<qlonglong>(rating->bounty)), when});

@@ -5,6 +5,8 @@
 #include "ranked_records.h"
 #include "service_storage.h"
 
+#include <QThread>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,9 +26,13 @@ class RankedRatingService {
     std::string accountId;
     std::string leaderId;
   };
-  // Moves both ratings for one finished game and returns the two changes, winner first.
+  // Moves both ratings for one finished game and returns the two changes, winner first,
+  // once they are committed. On another thread than the service's it writes through a
+  // connection of that thread's own, which only a file allows (recordsOnAnyThread): games
+  // recorded there must all be recorded on that one thread, in turn.
   std::vector<protocol::OnlineRankedRatingChange> recordGame(protocol::OnlineRankedFormat format, const Side& winner,
                                                              const Side& loser);
+  [[nodiscard]] bool recordsOnAnyThread() const { return path_ != QLatin1String(":memory:"); }
   [[nodiscard]] protocol::OnlineRankedProfile profileOf(const std::string& accountId) const;
 
   // The rated leaders of the format, highest bounty first: every leader of every player on
@@ -52,13 +58,20 @@ class RankedRatingService {
   static constexpr double gameWeight = 32.0;
 
  private:
-  [[nodiscard]] protocol::OnlineRankedLeaderRating ratingOf(const std::string& accountId,
-                                                            protocol::OnlineRankedFormat format,
-                                                            const std::string& leaderId) const;
+  [[nodiscard]] static protocol::OnlineRankedLeaderRating ratingOf(const ServiceDatabase& database,
+                                                                   const std::string& accountId,
+                                                                   protocol::OnlineRankedFormat format,
+                                                                   const std::string& leaderId);
+  static std::vector<protocol::OnlineRankedRatingChange> recordGameIn(const ServiceDatabase& database,
+                                                                      protocol::OnlineRankedFormat format,
+                                                                      const Side& winner, const Side& loser);
 
   void noteRead(const std::string& accountId) const;
 
   const AccountService& accounts_;
+  QString path_;
+  // The thread whose connection the service holds.
+  QThread* thread_ = QThread::currentThread();
   ServiceDatabase database_;
   int leaderboardsBeforeFailing_ = -1;
 };

@@ -1,20 +1,12 @@
 #include "replays/replay_answers.h"
 
+#include "kept_answer.h"
+
 #include <QThread>
 
 #include <algorithm>
 
 namespace zelk::server {
-namespace {
-
-// The size of a payload as the bound of what is kept counts it: its strings.
-std::size_t keptPayloadBytes(const boost::json::object& payload) {
-  std::size_t bytes = 0;
-  for (const auto& member : payload) bytes += member.key().size() + (member.value().is_string() ? member.value().get_string().size() : 16);
-  return bytes;
-}
-
-}  // namespace
 
 ReplayAnswers::ReplayAnswers() : workers_(std::make_unique<QThreadPool>()), answers_(std::make_unique<QObject>()) {
   // Apart from the pool that writes out the matches' messages, so that replays asked for
@@ -29,9 +21,9 @@ ReplayAnswers::~ReplayAnswers() {
 }
 
 void ReplayAnswers::answer(Session& session, const protocol::OnlineEnvelope& request, std::string type,
-                           const std::string& key, std::function<boost::json::object()> make) {
-  Waiter waiter{.session = &session, .alive = session.liveness(), .serial = session.serial(), .request = request,
-                .type = std::move(type)};
+                           const std::string& payloadKey, std::function<boost::json::object()> make) {
+  Waiter waiter{.session = &session, .alive = session.liveness(), .serial = session.serial(), .request = request};
+  const auto key = answerKey(type, payloadKey);
   if (const auto kept = keptByKey_.find(key); kept != keptByKey_.end()) {
     kept_.splice(kept_.begin(), kept_, kept->second);
     return send(waiter, kept->second->second);
@@ -45,11 +37,11 @@ void ReplayAnswers::answer(Session& session, const protocol::OnlineEnvelope& req
   auto& others = making_[key];
   others.push_back(std::move(waiter));
   if (others.size() > 1) return;
-  workers_->start([this, key, make = std::move(make)] {
+  workers_->start([this, key, type = std::move(type), make = std::move(make)] {
     Payload payload;
     std::optional<RequestRefused> refusal;
     try {
-      payload = std::make_shared<const boost::json::object>(make());
+      payload = std::make_shared<const KeptAnswer>(type, make());
     } catch (const RequestRefused& refused) {
       refusal = refused;
     } catch (const std::exception& failure) {
@@ -64,7 +56,9 @@ void ReplayAnswers::answer(Session& session, const protocol::OnlineEnvelope& req
 
 bool ReplayAnswers::answerKnown(Session& session, const protocol::OnlineEnvelope& request, const std::string& type,
                                 const std::string& key) {
-  if (!keptByKey_.contains(key) && !making_.contains(key)) return false;
+  if (const auto answered = answerKey(type, key); !keptByKey_.contains(answered) && !making_.contains(answered)) {
+    return false;
+  }
   answer(session, request, type, key, nullptr);
   return true;
 }
@@ -87,21 +81,14 @@ void ReplayAnswers::made(const std::string& key, Payload payload, const std::opt
 }
 
 void ReplayAnswers::send(const Waiter& waiter, const Payload& payload) {
-  // The payload is copied into its message and written out off the loop too.
-  waiter.session->sendBuilt([payload, type = waiter.type, requestId = waiter.request.requestId] {
-    protocol::OnlineEnvelope answer;
-    answer.type = type;
-    answer.payload = *payload;
-    answer.requestId = requestId;
-    return answer;
-  });
+  waiter.session->sendKept(payload, waiter.request.requestId);
 }
 
 void ReplayAnswers::keep(const std::string& key, Payload payload) {
-  const std::size_t bytes = keptPayloadBytes(*payload);
+  const std::size_t bytes = payload->bytes();
   if (bytes > keptBytes) return;
   if (const auto earlier = keptByKey_.find(key); earlier != keptByKey_.end()) {
-    keptSize_ -= keptPayloadBytes(*earlier->second->second);
+    keptSize_ -= earlier->second->second->bytes();
     kept_.erase(earlier->second);
     keptByKey_.erase(earlier);
   }
@@ -109,7 +96,7 @@ void ReplayAnswers::keep(const std::string& key, Payload payload) {
   keptByKey_[key] = kept_.begin();
   keptSize_ += bytes;
   while (keptSize_ > keptBytes) {
-    keptSize_ -= keptPayloadBytes(*kept_.back().second);
+    keptSize_ -= kept_.back().second->bytes();
     keptByKey_.erase(kept_.back().first);
     kept_.pop_back();
   }

@@ -291,15 +291,13 @@ std::optional<OnlineCompactReplayData> ReplayService::replay(const std::string& 
   return replayFromText(query.value(0).toString());
 }
 
-std::optional<OnlineCompactReplayData> ReplayService::ownReplay(const std::string& accountId,
-                                                                const std::string& replayId) const {
+bool ReplayService::ownsReplay(const std::string& accountId, const std::string& replayId) const {
   QSqlQuery query(database());
-  query.prepare(QStringLiteral("SELECT replay FROM replays WHERE replay_id = ? AND account_id = ?"));
+  query.prepare(QStringLiteral("SELECT 1 FROM replays WHERE replay_id = ? AND account_id = ?"));
   query.addBindValue(QString::fromStdString(replayId));
   query.addBindValue(QString::fromStdString(accountId));
   replayServiceRun(query);
-  if (!query.next()) return std::nullopt;
-  return replayFromText(query.value(0).toString());
+  return query.next();
 }
 
 std::optional<std::string> ReplayService::visibleReplayKey(const std::string& accountId,

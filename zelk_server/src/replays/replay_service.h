@@ -40,9 +40,8 @@ class ReplayService {
 
   void registerMessages(MessageRegistry& messages);
 
-  [[nodiscard]] bool ownsReplay(const std::string& accountId, const std::string& replayId) const {
-    return ownReplay(accountId, replayId).has_value();
-  }
+  // Whether the replay is the account's own: its key and owner are read, not the replay.
+  [[nodiscard]] bool ownsReplay(const std::string& accountId, const std::string& replayId) const;
   // Whether a friend shared the replay with the account, who may then watch it too.
   std::function<bool(const std::string& accountId, const std::string& replayId)> sharedWith;
 
@@ -84,8 +83,6 @@ class ReplayService {
   QSqlDatabase database() const;
   // The replay's stored text as it is stored, for reading off the loop.
   [[nodiscard]] std::optional<QByteArray> replayText(const std::string& replayId) const;
-  [[nodiscard]] std::optional<protocol::OnlineCompactReplayData> ownReplay(const std::string& accountId,
-                                                                           const std::string& replayId) const;
   // What names the answers made of a replay the account may see, read without the replay
   // itself; none when it may not see it.
   [[nodiscard]] std::optional<std::string> visibleReplayKey(const std::string& accountId, const std::string& replayId) const;

@@ -6,7 +6,14 @@
 #include "game_action_json.h"
 #include "match_messages.h"
 #pragma pop_macro("slots")
+#include "replays/replay_service.h"
 #include "support/signed_in_players.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <atomic>
 
 namespace zelk::server {
 namespace room_ranked_results_test {
@@ -112,6 +119,84 @@ TEST_F(RankedSeries, TheLoserChoosesWhoStartsAndASeriesWonTwiceTakesNoRematch) {
   }
   EXPECT_TRUE(lastRoom(mira).rematchRequestedPlayerIds.empty());
   EXPECT_EQ(ratedWinners, (std::vector<std::string>{mira.accountId, mira.accountId})) << "each game played is rated once";
+}
+
+// Where the match's replays are stored, a ranked game's ratings are committed there too, on
+// the replays' storage thread and not on the event loop, before any message that names
+// them is made: the last action's messages and the result each carry the ratings moved.
+class RankedGameStored : public test::SignedInPlayers {
+ protected:
+  RankedGameStored() {
+    stored.registerMessages(matchMessages);
+    stored.rateRankedGameOnStorageThread = true;
+    stored.rateRankedGame = [this](protocol::OnlineRankedFormat, const RoomService::RatedSide& winner,
+                                   const RoomService::RatedSide& loser) {
+      ratedOnTheLoop = QThread::currentThread() == QCoreApplication::instance()->thread();
+      ++rated;
+      return std::vector<protocol::OnlineRankedRatingChange>{
+          {.playerId = winner.accountId, .leaderId = winner.leaderId, .bountyBefore = 0, .bountyAfter = 3'200'000,
+           .gamesBefore = 0, .gamesAfter = 1},
+          {.playerId = loser.accountId, .leaderId = loser.leaderId, .bountyBefore = 0, .bountyAfter = 0,
+           .gamesBefore = 0, .gamesAfter = 1}};
+    };
+  }
+
+  void concede(test::FakeSession& session) {
+    OnlineEnvelope submit;
+    submit.type = "submitAction";
+    submit.actionId = "client-action-1";
+    submit.payload = {{"action", protocol::gameActionToJson({.type = engine::GameActionType::concede, .playerId = ""})}};
+    matchMessages.dispatch(session, submit);
+  }
+  static std::optional<protocol::OnlineRankedGameResult> lastResult(const test::FakeSession& session) {
+    for (auto sent = session.sent.rbegin(); sent != session.sent.rend(); ++sent) {
+      if (sent->type == "rankedResult") return protocol::OnlineRankedGameResult::fromJson(sent->payload);
+    }
+    return std::nullopt;
+  }
+
+  // Before the replays, whose storage thread may still rate a game as they go.
+  std::atomic<bool> ratedOnTheLoop = false;
+  std::atomic<int> rated = 0;
+  QTemporaryDir folder;
+  ReplayService replays{folder.filePath("replays.sqlite"), accounts};
+  MessageRegistry matchMessages;
+  RoomService stored{accounts, &replays};
+};
+
+TEST_F(RankedGameStored, TheRatingsAreCommittedOffTheLoopBeforeTheLastMessagesNameThem) {
+  auto& mira = player("Mira", true);
+  auto& tomas = player("Tomas");
+  stored.openRankedBattle({mira.accountId, "starter-st01", ""}, {tomas.accountId, "starter-st02", ""});
+  concede(tomas);
+  QDeadlineTimer deadline(20'000);
+  while ((!lastResult(mira) || !lastResult(tomas)) && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  EXPECT_EQ(rated, 1);
+  EXPECT_FALSE(ratedOnTheLoop) << "the ratings were committed on the event loop";
+  const auto moved = [&](const boost::json::value& result) {
+    const auto read = protocol::OnlineRankedGameResult::fromJson(result.as_object());
+    return read.ratingChanges.size() == 2 && read.ratingChanges[0].playerId == mira.accountId &&
+           read.ratingChanges[0].bountyAfter == 3'200'000;
+  };
+  for (auto* session : {&mira, &tomas}) {
+    SCOPED_TRACE(session->accountId);
+    const auto result = lastResult(*session);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(moved(result->toJson()));
+    // The last action's own message carries the result too: made once the ratings were in.
+    const protocol::OnlineEnvelope* last = nullptr;
+    for (const auto& sent : session->sent) {
+      if (sent.type == "matchDelta" || sent.type == "actionAccepted" || sent.type == "opponentAction") last = &sent;
+    }
+    ASSERT_NE(last, nullptr);
+    const auto& payload = last->payload;
+    const auto* carried = payload.contains("snapshot") ? payload.at("snapshot").as_object().if_contains("rankedResult")
+                                                       : payload.if_contains("rankedResult");
+    ASSERT_NE(carried, nullptr) << last->type;
+    EXPECT_TRUE(moved(*carried)) << last->type;
+  }
 }
 
 }  // namespace room_ranked_results_test

@@ -327,6 +327,10 @@ TEST_F(RoomServiceTest, AFinishedMatchLeavesEachPlayerTheReplayOfTheirSide) {
   }
   const auto fetched = ask(host, "getReplay", {{"replayId", hostCompletion.summary.replayId}});
   EXPECT_EQ(fetched.type, "replayData");
+  // A report made after the end still carries the whole match.
+  const auto soFar = rooms.matchReplaySoFar(hostId, hostCompletion.summary.matchId);
+  ASSERT_TRUE(soFar);
+  EXPECT_EQ(soFar->actions.size(), 2u);
 }
 
 // The end of a match is stored off the event loop: the last action returns at once even

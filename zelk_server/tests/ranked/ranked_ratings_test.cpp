@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+
 #include "matches/room_service.h"
 #include "replays/replay_service.h"
 #pragma push_macro("slots")
@@ -63,6 +70,40 @@ TEST_F(RankedRatings, AWinAgainstAnEqualRatingMovesBothBySixteenAndABetterRatedW
   EXPECT_EQ(profile.progression[1].bounty, second[0].bountyAfter);
 }
 
+// A game may be recorded on another thread than the service's (where a match's end is
+// stored), through a connection of that thread's: the loop reads what it committed, and on
+// a full disk nothing of it is kept.
+TEST_F(RankedRatings, AGameRecordedOnAnotherThreadIsReadOnTheLoopAndAFullDiskKeepsNothingOfIt) {
+  const RankedRatingService::Side mira{"mira", "TW01-001"};
+  const RankedRatingService::Side tomas{"tomas", "TW02-001"};
+  const auto recordElsewhere = [&] {
+    std::vector<protocol::OnlineRankedRatingChange> changes;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+      try {
+        changes = ratings.recordGame(OnlineRankedFormat::extra, mira, tomas);
+      } catch (const std::exception&) {
+        changes.clear();
+      }
+    }));
+    thread->start();
+    thread->wait();
+    return changes;
+  };
+  const auto changes = recordElsewhere();
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].bountyAfter, 1'600'000);
+  const auto read = [&] { return ratings.profileOf("mira").ratingFor(OnlineRankedFormat::extra, "TW01-001"); };
+  ASSERT_TRUE(read());
+  EXPECT_EQ(read()->bounty, 1'600'000);
+
+  setStorageFullForTesting(true);
+  const auto refused = recordElsewhere();
+  setStorageFullForTesting(false);
+  EXPECT_TRUE(refused.empty());
+  EXPECT_EQ(read()->games, 1);
+  EXPECT_EQ(ratings.profileOf("mira").progression.size(), 1u);
+}
+
 // A ranked match ends with its result, the moved ratings in it, sent to both
 // players; each one's replay of it carries both bounties as the match left them; the
 // winner's profile then shows the move.
@@ -74,6 +115,9 @@ TEST_F(RankedRatings, AConcededRankedMatchSendsTheResultAndMovesTheRatings) {
                                 const RoomService::RatedSide& loser) {
     return ratings.recordGame(format, {winner.accountId, winner.leaderId}, {loser.accountId, loser.leaderId});
   };
+  // As the stand-in has it: recorded on the replays' storage thread, through its own connection.
+  ASSERT_TRUE(ratings.recordsOnAnyThread());
+  rooms.rateRankedGameOnStorageThread = true;
   auto& mira = player("Mira", true);
   auto& tomas = player("Tomas");
   rooms.openRankedBattle({mira.accountId, "starter-st01", ""}, {tomas.accountId, "starter-st02", ""},
@@ -83,6 +127,14 @@ TEST_F(RankedRatings, AConcededRankedMatchSendsTheResultAndMovesTheRatings) {
   concede.actionId = "client-action-1";
   concede.payload = {{"action", protocol::gameActionToJson({.type = engine::GameActionType::concede, .playerId = ""})}};
   messages.dispatch(tomas, concede);
+  // The result itself follows once the ratings are committed.
+  const auto told = [](const test::FakeSession& session) {
+    return std::ranges::any_of(session.sent, [](const auto& sent) { return sent.type == "rankedResult"; });
+  };
+  QDeadlineTimer deadline(20'000);
+  while ((!told(mira) || !told(tomas)) && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
 
   std::optional<protocol::OnlineRankedGameResult> results[2];
   for (auto* session : {&mira, &tomas}) {

@@ -184,6 +184,27 @@ TEST_P(ReplayServiceTest, ABranchStateIsTheFullStateAtThatPosition) {
             "invalid_request");
 }
 
+// Whether a shared replay is its sharer's own is read from its owner, not from the replay:
+// a stored text that is no replay still belongs to its owner, and to nobody else.
+TEST_P(ReplayServiceTest, WhoOwnsAReplayIsReadWithoutTheReplay) {
+  if (GetParam()) GTEST_SKIP() << "the stored text is changed through a file of its own";
+  {
+    auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("replay-service-test-owner"));
+    database.setDatabaseName(storage("replays.sqlite"));
+    ASSERT_TRUE(database.open());
+    QSqlQuery tamper(database);
+    ASSERT_TRUE(tamper.exec(QStringLiteral("UPDATE replays SET replay = 'not a replay' WHERE replay_id = 'replay-1'")));
+    database.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("replay-service-test-owner"));
+  const auto strangerId = *stranger.signedInAccountId;
+  bool owned = false;
+  EXPECT_NO_THROW(owned = replays.ownsReplay(ownerId, "replay-1"));
+  EXPECT_TRUE(owned);
+  EXPECT_FALSE(replays.ownsReplay(strangerId, "replay-1"));
+  EXPECT_FALSE(replays.ownsReplay(ownerId, "replay-none"));
+}
+
 TEST_P(ReplayServiceTest, AReplayThatDoesNotExpandIsNotKept) {
   auto broken = playedReplay("replay-3");
   broken.actions[1].serverActionSequence = 7;
