@@ -49,7 +49,7 @@ struct OnlineMatchSnapshot {
   std::optional<OnlineRankedClockView> rankedClock{};
   std::optional<OnlineRankedClockView> gameClock{};
   std::optional<OnlineRankedGameResult> rankedResult{};
-  // Why a finished match ended, when it was not played or conceded to its end (a player
+  // Why a finished match ended, when it was not played to its end (a player conceded or
   // stayed away, a clock ran out), ranked or not. A peer that does not send it leaves it unset.
   std::optional<OnlineRankedEndReason> endReason{};
 

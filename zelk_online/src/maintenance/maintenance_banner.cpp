@@ -39,8 +39,10 @@ QString maintenanceBannerMessage(const MaintenanceState& evaluated, protocol::Ut
     return base + QLatin1Char(' ') + appTr(QStringLiteral("Maintenance in progress; new battles are unavailable."));
   }
   if (evaluated.phase == Phase::battleLock) {
-    return base + QLatin1Char(' ') + appTr(QStringLiteral("New battles and rematches are blocked.")) +
-           QLatin1Char(' ') + appTr(QStringLiteral("Matches in progress may finish."));
+    // The server's default message already ends by saying so.
+    const QString finishing = appTr(QStringLiteral("Matches in progress may finish."));
+    auto locked = base + QLatin1Char(' ') + appTr(QStringLiteral("New battles and rematches are blocked."));
+    return base.endsWith(finishing) ? locked : locked + QLatin1Char(' ') + finishing;
   }
   if (!evaluated.startsAtUtc) return base;
   const auto untilStart = *evaluated.startsAtUtc - now;

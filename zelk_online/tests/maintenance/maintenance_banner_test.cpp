@@ -2,6 +2,7 @@
 
 #include "maintenance/maintenance_banner.h"
 #include "online/online_game_client.h"
+#include "support/french_catalogue.h"
 #include "support/signed_in_client_fixture.h"
 
 namespace zelk::online::maintenance {
@@ -87,6 +88,26 @@ TEST_F(MaintenanceBannerTest, TellsEachPhaseInItsOwnWords) {
     EXPECT_EQ(model->text(), c.expected);
     EXPECT_EQ(model->blocking(), c.blocking) << c.expected.toStdString();
   }
+}
+
+// The server's default message ends by saying that matches in progress may finish: the lock
+// does not say it a second time, in English or in French.
+TEST_F(MaintenanceBannerTest, TheLockSaysOnlyOnceThatMatchesInProgressMayFinish) {
+  auto model = banner();
+  announce(windowStartingIn(scheduler, 30min, 120, "Maintenance will start soon. Matches in progress may finish.", ""));
+  EXPECT_EQ(model->text(), QStringLiteral("Maintenance will start soon. Matches in progress may finish. "
+                                          "New battles and rematches are blocked."));
+  test::FrenchCatalogue french(R"({
+    "Maintenance will start soon. Matches in progress may finish.":
+      {"fr":"La maintenance va bient\u00f4t commencer. Les parties en cours peuvent se terminer."},
+    "New battles and rematches are blocked.":{"fr":"Les nouveaux combats et les revanches sont bloqu\u00e9s."},
+    "Matches in progress may finish.":{"fr":"Les parties en cours peuvent se terminer."}})");
+  EXPECT_EQ(model->text(), QString::fromUtf8("La maintenance va bientôt commencer. Les parties en cours peuvent se "
+                                             "terminer. Les nouveaux combats et les revanches sont bloqués."));
+  announce(windowStartingIn(scheduler, 30min, 120, "Servers restart tonight.", ""));
+  EXPECT_EQ(model->text(), QString::fromUtf8("Servers restart tonight. Les nouveaux combats et les revanches sont "
+                                             "bloqués. Les parties en cours peuvent se terminer."))
+      << "a message of the staff's own is followed by the whole notice";
 }
 
 TEST_F(MaintenanceBannerTest, WithoutMaintenanceOrBeforeTheNoticeNothingShowsAndTheTimersRebuildNothing) {

@@ -181,6 +181,10 @@ TEST(OnlineRankedMatchEndToEnd, ARankedPairingShowsBothClocksAndTheClockThatRuns
   ASSERT_NO_FATAL_FAILURE(waitForPoolLobby(ada));
   StandinProgram rook(server, "Rook", {keelDeck});
   ASSERT_NO_FATAL_FAILURE(waitForPoolLobby(rook));
+  // Lark, Ada's friend, watches the match.
+  StandinProgram lark(server, "Lark", {});
+  ASSERT_NO_FATAL_FAILURE(waitForPoolLobby(lark));
+  befriend(lark.client(), ada.client(), "Ada");
   for (auto* program : {&ada, &rook}) {
     ASSERT_NO_FATAL_FAILURE(test::chooseMode(*program, "extra"));
     program->clickOnceSettled("battle-play");
@@ -197,6 +201,12 @@ TEST(OnlineRankedMatchEndToEnd, ARankedPairingShowsBothClocksAndTheClockThatRuns
     ASSERT_TRUE(seated) << "the pairing pushes the match page: " << program->errors.join("\n").toStdString();
   }
   for (auto* program : {&ada, &rook}) ASSERT_NO_FATAL_FAILURE(confirmGestureNotice(*program));
+  lark.clickOnceSettled("home-nav-friends");
+  const QString avatar = QStringLiteral("friends-spectate-") + QString::fromStdString(ada.client().account()->accountId);
+  ASSERT_TRUE(test::waitUntil([&] { return lark.shows(avatar); }, 20'000)) << "Ada is seen in a battle";
+  lark.clickOnceSettled(avatar);
+  ASSERT_TRUE(test::waitUntil([&] { return lark.shows("game-scene-board-self"); }, 20'000))
+      << "Lark watches the match; " << lark.errors.join("\n").toStdString();
   const std::array ids{QString::fromStdString(ada.client().account()->accountId),
                        QString::fromStdString(rook.client().account()->accountId)};
   for (auto* program : {&ada, &rook}) {
@@ -267,8 +277,17 @@ TEST(OnlineRankedMatchEndToEnd, ARankedPairingShowsBothClocksAndTheClockThatRuns
     });
     EXPECT_TRUE(placed) << "the board held after the game lists the player's new bounty with its position";
   }
+  // Each says why the match ended: the clock that ran out, the watcher's too.
+  EXPECT_EQ(shownText(first, "game-scene-game-over-reason"), "Your time ran out.");
+  EXPECT_EQ(shownText(second, "game-scene-game-over-reason"), "Your opponent's time ran out.");
+  const QString firstName = adaFirst ? QStringLiteral("Ada") : QStringLiteral("Rook");
+  EXPECT_TRUE(test::waitUntil([&] { return shownText(lark, "game-scene-game-over-reason") == firstName + "'s time ran out."; }))
+      << "\"" << shownText(lark, "game-scene-game-over-reason").toStdString() << "\"";
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(second.grab(), "online_ranked_clock_ran_out.png"));
+  EXPECT_TRUE(test::saveScreenshot(lark.grab(), "online_ranked_clock_ran_out_watcher.png"));
+  lark.clickOnceSettled("game-scene-menu-home");
+  ASSERT_TRUE(test::waitUntil([&] { return !lark.shows("game-scene-board-self"); }, 15'000));
 
   // One win is no series: both ask for the next game, and the loser of the first one
   // chooses who starts it; the winner waits.

@@ -34,15 +34,27 @@ QString shownText(StandinProgram& program, const QString& objectName) {
 }
 
 // Rook's program is killed mid-match and does not come back. Ada's dock tells her when the
-// match will be hers, and when that time comes her result says why she won.
+// match will be hers, and when that time comes her result says why she won; so does the
+// result of Lark, her friend, who watches the match.
 TEST_F(OnlineMatchAwayEndToEnd, AMatchWonByTheOpponentsAbsenceSaysWhenItEndsAndWhy) {
   StandinProgram ada(server, "Ada", {test::standinTideDeck});
   auto rook = std::make_unique<StandinProgram>(server, "Rook", std::vector{test::standinTideDeck});
-  for (auto* program : {&ada, rook.get()}) ASSERT_NO_FATAL_FAILURE(test::waitForLobby(*program));
+  StandinProgram lark(server, "Lark", {});
+  test::settledOnStandin(lark.client().sendFriendRequest("Ada"));
+  test::settledOnStandin(ada.client().listSocial());
+  ASSERT_FALSE(ada.client().social().incomingRequests.empty());
+  test::settledOnStandin(ada.client().respondFriendRequest(true, ada.client().social().incomingRequests[0].requestId));
+  for (auto* program : {&ada, rook.get(), &lark}) ASSERT_NO_FATAL_FAILURE(test::waitForLobby(*program));
   ASSERT_NO_FATAL_FAILURE(test::meetInPrivateRoom(ada, *rook));
   ASSERT_NO_FATAL_FAILURE(test::keepOpeningHands(ada, *rook));
   ASSERT_TRUE(test::waitUntil([&] { return !test::dockEntry(*rook, "Add 1 DON").isEmpty(); }, 20'000))
       << test::dockLabels(*rook).toStdString();
+  lark.clickOnceSettled("home-nav-friends");
+  const QString avatar = QStringLiteral("friends-spectate-") + QString::fromStdString(ada.client().account()->accountId);
+  ASSERT_TRUE(test::waitUntil([&] { return lark.shows(avatar); }, 20'000)) << "Ada is seen in a battle";
+  lark.clickOnceSettled(avatar);
+  ASSERT_TRUE(test::waitUntil([&] { return lark.shows("game-scene-board-self"); }, 20'000))
+      << "Lark watches the match; " << lark.errors.join("\n").toStdString();
 
   // The seat waits from when Rook was last heard from, as the stand-in notes it each
   // second; on a loaded machine Rook's last move may be long past. So Rook is heard from
@@ -91,7 +103,15 @@ TEST_F(OnlineMatchAwayEndToEnd, AMatchWonByTheOpponentsAbsenceSaysWhenItEndsAndW
       << test::dockStatusTexts(ada).join(" | ").toStdString();
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_away_result_says_why.png"));
-  EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
+  EXPECT_TRUE(test::waitUntil([&] { return shownText(lark, "game-scene-game-over-result") == "Ada wins"; }))
+      << "\"" << shownText(lark, "game-scene-game-over-result").toStdString() << "\"";
+  EXPECT_TRUE(test::waitUntil([&] { return shownText(lark, "game-scene-game-over-reason") == "Rook stayed away too long."; }))
+      << "the watcher is told why: \"" << shownText(lark, "game-scene-game-over-reason").toStdString() << "\"";
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(lark.grab(), "online_away_watcher_result_says_why.png"));
+  for (auto* program : {&ada, &lark}) {
+    EXPECT_TRUE(program->errors.isEmpty()) << program->errors.join("\n").toStdString();
+  }
 }
 
 }  // namespace online_match_away_end_to_end_test

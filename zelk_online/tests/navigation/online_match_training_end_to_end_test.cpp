@@ -161,6 +161,113 @@ TEST_F(OnlineMatchTrainingEndToEnd, AnInvitationAcceptedOverAFinishedMatchTakesB
       << "Rook's table is the new match's, not the finished one's: " << test::dockLabels(rook).toStdString();
 }
 
+// Ada, at home, invites Rook to a training match from their conversation while Rook's
+// program still shows the result of a finished match; Rook accepts on the invitation's
+// banner over that result. Both are taken into the new training room.
+void inviteOverTheResultAndMeetInTheTrainingRoom(StandinProgram& ada, StandinProgram& rook,
+                                                 const std::optional<std::string>& finishedRoom) {
+  const auto rookId = QString::fromStdString(rook.client().account()->accountId);
+  ada.clickOnceSettled("home-nav-friends");
+  ada.clickOnceSettled("friends-friend-" + rookId);
+  ada.clickOnceSettled("friends-chat-primary-action");
+  ada.clickOnceSettled("friends-chat-invite-training");
+  ASSERT_TRUE(test::waitUntil([&] { return rook.client().incomingGameInvites().size() == 1; }, 15'000))
+      << ada.errors.join("\n").toStdString();
+  ASSERT_TRUE(rook.shows("game-scene-game-over-card")) << "Rook still shows the finished match's result";
+  ASSERT_TRUE(test::waitUntil([&] { return rook.shows("incoming-battle-invite-accept"); }, 10'000));
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_training_invite_over_result.png"));
+  rook.clickOnceSettled("incoming-battle-invite-accept");
+  for (auto* program : {&ada, &rook}) {
+    const bool seated = test::waitUntil(
+        [&] {
+          const auto& room = program->client().room();
+          return room && room->roomId != finishedRoom && room->matchMode == protocol::OnlineMatchMode::training &&
+                 program->shows("game-scene-room-table");
+        },
+        20'000);
+    if (!seated) static_cast<void>(test::saveScreenshot(program->grab(), "online_training_room_over_result_missing.png"));
+    EXPECT_TRUE(seated) << "both are in the new room, on its table; " << program->errors.join("\n").toStdString();
+  }
+  ASSERT_TRUE(ada.client().room() && rook.client().room());
+  EXPECT_EQ(ada.client().room()->roomId, rook.client().room()->roomId);
+  EXPECT_TRUE(test::waitUntil([&] { return !rook.shows("game-scene-game-over-card"); }, 5'000))
+      << "Rook's table is the new match's, not the finished one's: " << test::dockLabels(rook).toStdString();
+  for (auto* program : {&ada, &rook}) {
+    EXPECT_TRUE(program->errors.isEmpty()) << program->errors.join("\n").toStdString();
+  }
+}
+
+void makeFriends(StandinProgram& ada, StandinProgram& rook) {
+  test::settledOnStandin(ada.client().sendFriendRequest("Rook"));
+  test::settledOnStandin(rook.client().listSocial());
+  ASSERT_FALSE(rook.client().social().incomingRequests.empty());
+  test::settledOnStandin(rook.client().respondFriendRequest(true, rook.client().social().incomingRequests[0].requestId));
+}
+
+// Ada concedes an online match to Rook and goes home; Rook stays on his result, which the
+// match's replay takes over, and accepts Ada's training invitation there.
+TEST_F(OnlineMatchTrainingEndToEnd, AnInvitationAcceptedOverAFinishedOnlineMatchsResultTakesBothIntoTheRoom) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {test::standinTideDeck});
+  ASSERT_NO_FATAL_FAILURE(makeFriends(ada, rook));
+  ASSERT_NO_FATAL_FAILURE(startMatch(ada, rook));
+  const auto firstRoom = ada.client().room()->roomId;
+  ada.clickOnceSettled("game-scene-menu-button");
+  ada.clickOnceSettled("game-scene-menu-concede");
+  ada.clickOnceSettled("game-scene-confirm-concede");
+  for (auto* program : {&ada, &rook}) {
+    ASSERT_TRUE(test::waitUntil([&] { return !test::dockEntry(*program, "Back to Home").isEmpty(); }, 30'000))
+        << "the dock holds: " << test::dockLabels(*program).toStdString();
+  }
+  ASSERT_TRUE(test::waitUntil([&] { return rook.shows("game-scene-game-over-card"); }, 10'000));
+  ada.clickOnceSettled(test::dockEntry(ada, "Back to Home"));
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows("home-nav-friends"); }, 15'000));
+  // The replay of the match has taken over Rook's result by now.
+  QTest::qWait(1'500);
+  ASSERT_NO_FATAL_FAILURE(inviteOverTheResultAndMeetInTheTrainingRoom(ada, rook, firstRoom));
+}
+
+// Rook ends a local Solo vs Self match by conceding and stays on its result; Ada invites
+// him to training, and he accepts over that result.
+TEST_F(OnlineMatchTrainingEndToEnd, AnInvitationAcceptedOverALocalMatchsResultTakesBothIntoTheRoom) {
+  // A local match takes only Characters, Events and Stages of the program's own cards into a deck.
+  const protocol::OnlineSavedDeck crewDeck{.id = "deck-1", .name = "Crew", .leaderId = "TW01-001",
+                                           .cards = {{"TW01-011", 4}, {"TW01-013", 4}, {"TW01-014", 4}},
+                                           .libraryOrder = std::nullopt};
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {crewDeck});
+  ASSERT_NO_FATAL_FAILURE(makeFriends(ada, rook));
+  for (auto* program : {&ada, &rook}) ASSERT_NO_FATAL_FAILURE(test::waitForLobby(*program));
+  ASSERT_NO_FATAL_FAILURE(test::chooseMode(rook, "soloVsSelf"));
+  rook.clickOnceSettled("battle-play");
+  rook.clickOnceSettled("battle-solo-opponent-deck-picker-deck-1");
+  const bool opened = test::waitUntil([&] { return test::matchScreen(rook) != nullptr; }, 20'000);
+  if (!opened) static_cast<void>(test::saveScreenshot(rook.grab(), "online_training_no_local_match.png"));
+  ASSERT_TRUE(opened) << rook.errors.join("\n").toStdString();
+  if (test::waitUntil([&] { return rook.shows("first-game-gesture-notice-confirm"); }, 5'000)) {
+    rook.clickOnceSettled("first-game-gesture-notice-confirm");
+    ASSERT_TRUE(test::waitUntil([&] { return !rook.shows("first-game-gesture-notice"); }));
+  }
+  // Rook starts, keeps both opening hands and concedes.
+  ASSERT_TRUE(test::waitUntil([&] { return rook.shows("game-scene-choose-first"); }, 15'000));
+  rook.clickOnceSettled("game-scene-choose-first");
+  for (int hand = 0; hand < 2; ++hand) {
+    const bool offered = test::waitUntil([&] { return !test::dockEntry(rook, "Keep").isEmpty(); }, 15'000);
+    if (!offered) break;
+    rook.clickOnceSettled(test::dockEntry(rook, "Keep"));
+    QTest::qWait(500);
+  }
+  if (!rook.shows("game-scene-game-over-card")) {
+    rook.clickOnceSettled("game-scene-menu-button");
+    rook.clickOnceSettled("game-scene-menu-concede");
+  }
+  const bool ended = test::waitUntil([&] { return rook.shows("game-scene-game-over-card"); }, 20'000);
+  if (!ended) static_cast<void>(test::saveScreenshot(rook.grab(), "online_training_local_match_not_ended.png"));
+  ASSERT_TRUE(ended) << test::dockLabels(rook).toStdString();
+  ASSERT_NO_FATAL_FAILURE(inviteOverTheResultAndMeetInTheTrainingRoom(ada, rook, std::nullopt));
+}
+
 // The ids of the cards in the program's own hand.
 std::vector<std::string> ownHandIds(StandinProgram& program) {
   std::vector<std::string> ids;

@@ -50,6 +50,14 @@ void expectTheSpectatorCountInItsCorner(StandinProgram& program) {
   }
 }
 
+// Why the match ended, as the watcher's result card shows it under who won; empty while
+// the card shows no reason.
+QString watchedReason(StandinProgram& lark) {
+  QQuickItem* card = lark.findShown(QStringLiteral("game-scene-game-over-card"));
+  const auto* reason = card != nullptr ? card->findChild<QQuickItem*>(QStringLiteral("game-scene-game-over-reason")) : nullptr;
+  return reason != nullptr && reason->isVisible() ? reason->property("text").toString() : QString();
+}
+
 // A line Ada types in her Chat tab reaches Rook's. Rook, looking at the reveals, sees the
 // Chat tab's dot until he shows the chat; Ada's own line marks nothing on her screen.
 TEST_F(OnlineMatchWatchingEndToEnd, RoomChatReachesBothChatTabsAndMarksTheOtherTabUnread) {
@@ -188,6 +196,8 @@ TEST_F(OnlineMatchWatchingEndToEnd, AFriendWatchesFromTheFriendsPageAndReceivesN
   EXPECT_TRUE(test::saveScreenshot(lark.grab(), "online_watching_spectator_result.png"));
   ASSERT_TRUE(told) << lark.errors.join("\n").toStdString();
   EXPECT_EQ(result(), "Ada wins");
+  EXPECT_TRUE(test::waitUntil([&] { return watchedReason(lark) == "Rook conceded."; }))
+      << "the watcher is told why: \"" << watchedReason(lark).toStdString() << "\"";
 
   // Back from the watched match: the Friends page again, where Ada is no longer in a
   // battle to watch, and the watching is over.
@@ -253,6 +263,7 @@ TEST_F(OnlineMatchWatchingEndToEnd, AWatcherKeepsTheResultOfAMatchLeftByTheBackB
   EXPECT_TRUE(test::saveScreenshot(lark.grab(), "online_watching_result_after_back_button.png"));
   ASSERT_TRUE(told) << lark.errors.join("\n").toStdString();
   EXPECT_EQ(watchedResult(lark), "Rook wins");
+  EXPECT_EQ(watchedReason(lark), "Ada conceded.");
   EXPECT_FALSE(lark.shows("game-scene-loading")) << "no page waits for a match";
   EXPECT_TRUE(lark.shows("game-scene-board-self"));
   // Rook goes home from his result; Ada stays home: nothing of the room she left comes back.

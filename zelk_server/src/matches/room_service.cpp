@@ -687,6 +687,10 @@ void RoomService::commitAction(Room& room, const std::string& playerId, const en
                            .viewerActions = shownActions,
                            .handsAfter = handsOf(match.state)});
   const bool finished = match.state.status == engine::GameStatus::finished;
+  // A player's own concession is said too; a clock or an absence gave its reason before.
+  if (finished && !match.endReason && action.type == engine::GameActionType::concede) {
+    match.endReason = protocol::OnlineRankedEndReason::concede;
+  }
   std::optional<StoredReplays> stored;
   // A training match is practice, not a result: it leaves no replay in the players'
   // match histories and no won or lost match in their conversation.

@@ -213,8 +213,8 @@ class RoomService {
       std::optional<protocol::OnlineRankedSetupPhase> setupPhase;
     };
     std::optional<Clock> clock;
-    // Why the match ended, when the moves alone do not say (a clock that ran out, a player
-    // who stayed away).
+    // Why the match ended, when it was not played to its end (a concession, a clock that
+    // ran out, a player who stayed away).
     std::optional<protocol::OnlineRankedEndReason> endReason;
   };
   // A friend watching one player's side of the match.

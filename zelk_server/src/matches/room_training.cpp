@@ -109,6 +109,7 @@ void RoomService::applyRewind(Room& room, std::size_t target) {
   const auto sequence = rewoundSequence;  // a plain copy, as a structured binding cannot be captured everywhere
   match.history.resize(target);
   match.state = std::move(state);
+  match.endReason.reset();
   match.projections.clear();
   match.sequence = sequence;
   std::erase_if(match.actions, [&](const RecordedMatchAction& recorded) { return recorded.serverActionSequence > sequence; });

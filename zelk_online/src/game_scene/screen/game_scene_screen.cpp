@@ -105,6 +105,7 @@ void GameSceneScreen::dispose() {
     state_.branchLocalSession->dispose();
     state_.branchLocalSession.reset();
   }
+  stopFollowingLiveRoom();
   if (state_.preparedReplaySession) {
     state_.preparedReplaySession->dispose();
     state_.preparedReplaySession.reset();

@@ -95,9 +95,13 @@ struct GameSceneScreenState {
   // Replays and branches.
   std::unique_ptr<ReplayGameSession> preparedReplaySession{};
   bool preparingReplay = false;
-  // The replay a rematch was asked for from: its finished match, still shown while the
-  // opponent answers, does not turn into that replay again.
+  // The replay the screen left for the live match (a rematch asked for from it, a new room
+  // entered): its finished match, still shown meanwhile, does not turn into that replay again.
   std::optional<std::string> rematchLeftReplayId{};
+  // While the finished match's replay is shown: the room it was played in, and the listener
+  // that follows the live match into another room.
+  std::optional<std::string> replayRoomId{};
+  std::optional<SceneListeners::Id> liveRoomListener{};
   std::optional<std::string> replayPreparationError{};
   ReplayGameSession* branchReplaySession = nullptr;
   std::unique_ptr<battle::LocalSelfGameSession> branchLocalSession{};
@@ -207,6 +211,10 @@ class GameSceneScreen {
 
   // ---- session swaps
   void maybePrepareReplay();
+  // Leaves the finished match's replay for the live match once the player is in another room
+  // (an invitation accepted over the result).
+  void followLiveMatchIntoNewRoom();
+  void stopFollowingLiveRoom();
   void replaceSceneSession(GameSceneSession& session);
   void playReplayFromHere(ReplayGameSession& replay);
   void returnToReplay();

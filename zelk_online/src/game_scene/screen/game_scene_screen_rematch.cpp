@@ -35,6 +35,7 @@ void GameSceneScreenPeriphery::requestRematch() {
     replay->requestRematch();
     // The screen follows the live client into its next match; the replay ends with the swap.
     state.rematchLeftReplayId = replay->data().summary.replayId;
+    screen_.stopFollowingLiveRoom();
     std::unique_ptr<ReplayGameSession> prepared = std::move(state.preparedReplaySession);
     screen_.replaceSceneSession(*params.session);
     if (prepared) prepared->dispose();

@@ -63,6 +63,10 @@ void GameSceneScreen::maybePrepareReplay() {
         ReplayGameSession::Clients{.liveClient = &client.replaySessionClient(), .openedFromLiveMatch = true});
     state_.preparedReplaySession->holdMatchResult(rankedResult, endReason);
     replaceSceneSession(*state_.preparedReplaySession);
+    stopFollowingLiveRoom();
+    const auto room = params_.session->room();
+    state_.replayRoomId = room ? std::optional(room->roomId) : std::nullopt;
+    state_.liveRoomListener = params_.session->addListener([this] { followLiveMatchIntoNewRoom(); });
   };
 
   if (auto recorded = client.takePreparedLiveReplay(replayId)) {
@@ -106,6 +110,27 @@ void GameSceneScreen::maybePrepareReplay() {
     state_.preparingReplay = false;
     requestRebuild();
   });
+}
+
+void GameSceneScreen::followLiveMatchIntoNewRoom() {
+  if (!shown() || params_.session == nullptr || !state_.preparedReplaySession ||
+      state_.activeSession != state_.preparedReplaySession.get()) {
+    return;
+  }
+  const auto room = params_.session->room();
+  if (!room || room->roomId == state_.replayRoomId) return;
+  stopFollowingLiveRoom();
+  std::unique_ptr<ReplayGameSession> prepared = std::move(state_.preparedReplaySession);
+  state_.rematchLeftReplayId = prepared->data().summary.replayId;
+  replaceSceneSession(*params_.session);
+  prepared->dispose();
+}
+
+void GameSceneScreen::stopFollowingLiveRoom() {
+  if (const auto listener = std::exchange(state_.liveRoomListener, std::nullopt); listener && params_.session) {
+    params_.session->removeListener(*listener);
+  }
+  state_.replayRoomId.reset();
 }
 
 void GameSceneScreen::replaceSceneSession(GameSceneSession& session) {

@@ -7,20 +7,55 @@
 
 namespace zelk::online::game_scene::views {
 
+namespace {
+
+std::string shownName(const ScenePlayerView& side) {
+  return side.displayName.empty() ? std::string("Player") : side.displayName;
+}
+
+// A player's name in an English text, which is read in the current language where it is
+// shown, as the result above it is.
+std::string nameFilled(const char* textTemplate, const std::string& name) {
+  return fillTextPlaceholders(QString::fromUtf8(textTemplate), {{QStringLiteral("name"), QString::fromStdString(name)}})
+      .toStdString();
+}
+
+}  // namespace
+
 std::string gameOverResultText(const SceneViewModel& viewModel, bool spectator) {
   if (!viewModel.winnerPlayerId) return "Draw";
   if (spectator) {
     const auto& winner = *viewModel.winnerPlayerId == viewModel.self.playerId ? viewModel.self : viewModel.opponent;
-    return (winner.displayName.empty() ? std::string("Player") : winner.displayName) + " wins";
+    return shownName(winner) + " wins";
   }
   return *viewModel.winnerPlayerId == viewModel.viewerPlayerId ? "You Win" : "You Lose";
 }
 
 std::string gameOverReasonText(const SceneViewModel& viewModel,
                                const std::optional<protocol::OnlineRankedEndReason>& endReason, bool spectator) {
-  if (spectator || !viewModel.winnerPlayerId || endReason != protocol::OnlineRankedEndReason::disconnected) return {};
-  return *viewModel.winnerPlayerId == viewModel.viewerPlayerId ? appTextKey("Your opponent stayed away.")
-                                                              : appTextKey("You stayed away too long.");
+  using Reason = protocol::OnlineRankedEndReason;
+  if (!viewModel.winnerPlayerId || !endReason) return {};
+  if (spectator) {
+    const auto& loser = *viewModel.winnerPlayerId == viewModel.self.playerId ? viewModel.opponent : viewModel.self;
+    switch (*endReason) {
+      case Reason::concede: return nameFilled(appTextKey("{name} conceded."), shownName(loser));
+      case Reason::disconnected: return nameFilled(appTextKey("{name} stayed away too long."), shownName(loser));
+      case Reason::setupTimeout:
+      case Reason::clockTimeout: return nameFilled(appTextKey("{name}'s time ran out."), shownName(loser));
+      case Reason::normal: return {};
+    }
+    return {};
+  }
+  const bool won = *viewModel.winnerPlayerId == viewModel.viewerPlayerId;
+  switch (*endReason) {
+    case Reason::disconnected: return won ? appTextKey("Your opponent stayed away.") : appTextKey("You stayed away too long.");
+    case Reason::setupTimeout:
+    case Reason::clockTimeout: return won ? appTextKey("Your opponent's time ran out.") : appTextKey("Your time ran out.");
+    // The players saw the concession, or the last move, themselves.
+    case Reason::concede:
+    case Reason::normal: return {};
+  }
+  return {};
 }
 
 std::optional<protocol::OnlineRankedRatingChange> sceneViewerRatingChange(

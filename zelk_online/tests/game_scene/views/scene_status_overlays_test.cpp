@@ -176,31 +176,50 @@ TEST(SceneStatusOverlayViews, ThePlayersRankedResultReadsInFrench) {
   french.dispose();
 }
 
-// A match a player stayed away from says so under its result, to both players and in French;
-// any other end, and a spectator, read the result alone.
-TEST(SceneStatusOverlayViews, AMatchWonByTheOpponentsAbsenceSaysWhyInEnglishAndFrench) {
+// A match a player stayed away from, or whose clock ran out, says so under its result, to
+// both players and in French; a spectator also reads who conceded. A match played to its end
+// reads the result alone, and so does a concession to its players.
+TEST(SceneStatusOverlayViews, AMatchEndedByAbsenceAClockOrAConcessionSaysWhyInEnglishAndFrench) {
   using protocol::OnlineRankedEndReason;
   const struct {
     const char* winner;
     std::optional<OnlineRankedEndReason> reason;
     bool spectator;
     const char* english;
-  } cases[] = {{"me", OnlineRankedEndReason::disconnected, false, "Your opponent stayed away."},
-               {"rival", OnlineRankedEndReason::disconnected, false, "You stayed away too long."},
-               {"me", OnlineRankedEndReason::disconnected, true, ""},
-               {"me", OnlineRankedEndReason::clockTimeout, false, ""},
-               {"me", std::nullopt, false, ""}};
+    const char* french;
+  } cases[] = {
+      {"me", OnlineRankedEndReason::disconnected, false, "Your opponent stayed away.",
+       "Votre adversaire n'est pas revenu à temps."},
+      {"rival", OnlineRankedEndReason::disconnected, false, "You stayed away too long.",
+       "Vous êtes resté absent trop longtemps."},
+      {"me", OnlineRankedEndReason::clockTimeout, false, "Your opponent's time ran out.",
+       "Le temps de votre adversaire est écoulé."},
+      {"rival", OnlineRankedEndReason::setupTimeout, false, "Your time ran out.", "Votre temps est écoulé."},
+      {"me", OnlineRankedEndReason::disconnected, true, "Rook stayed away too long.",
+       "Rook est resté absent trop longtemps."},
+      {"rival", OnlineRankedEndReason::concede, true, "Ada conceded.", "Ada a abandonné."},
+      {"rival", OnlineRankedEndReason::clockTimeout, true, "Ada's time ran out.", "Le temps d'Ada est écoulé."},
+      {"me", OnlineRankedEndReason::setupTimeout, true, "Rook's time ran out.", "Le temps de Rook est écoulé."},
+      {"me", OnlineRankedEndReason::concede, false, "", ""},
+      {"me", OnlineRankedEndReason::normal, true, "", ""},
+      {"me", std::nullopt, true, "", ""},
+      {nullptr, OnlineRankedEndReason::concede, true, "", ""},
+  };
   for (const auto& entry : cases) {
-    EXPECT_EQ(gameOverReasonText(finished(entry.winner), entry.reason, entry.spectator), entry.english) << entry.english;
+    const auto winner = entry.winner != nullptr ? std::optional<std::string>(entry.winner) : std::nullopt;
+    EXPECT_EQ(gameOverReasonText(finished(winner), entry.reason, entry.spectator), entry.english) << entry.english;
   }
   ApplicationLocalizationController french(
       LocalizationControllerOptions{.catalogPath = shippedTextCatalogPath, .cacheDirectory = QString()});
   (void)french.setLanguage(QStringLiteral("fr"));
   SceneStatusOverlays overlays;
-  overlays.setInput({.viewModel = finished("me"), .endReason = OnlineRankedEndReason::disconnected});
   test::QuickScene scene(overlaysPage, {480, 320}, {{"overlays", QVariant::fromValue(&overlays)}});
-  EXPECT_EQ(scene.find("game-scene-game-over-reason")->property("text").toString(),
-            QString::fromUtf8("Votre adversaire n'est pas revenu à temps."));
+  for (const auto& entry : cases) {
+    if (*entry.english == '\0') continue;
+    overlays.setInput({.viewModel = finished(entry.winner), .endReason = entry.reason, .spectator = entry.spectator});
+    EXPECT_EQ(scene.find("game-scene-game-over-reason")->property("text").toString(), QString::fromUtf8(entry.french))
+        << entry.english;
+  }
   french.dispose();
 }
 
