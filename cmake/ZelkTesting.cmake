@@ -1,6 +1,6 @@
 # One test program per library: every tests/*.cpp beside it, run through ctest.
 function(zelk_add_test_suite name)
-  cmake_parse_arguments(ARG "" "PRECOMPILED_HEADERS_FROM;COST" "LIBRARIES;PROPERTIES;PRECOMPILED_HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PRECOMPILED_HEADERS_FROM;COST;OPTIMIZATION" "LIBRARIES;PROPERTIES;PRECOMPILED_HEADERS" ${ARGN})
   if(NOT ZELK_BUILD_TESTS)
     return()
   endif()
@@ -29,7 +29,12 @@ function(zelk_add_test_suite name)
   # The tests' own code gains little from full optimisation, which takes long to compile;
   # the libraries under test keep theirs. Not -O0: the linker may keep a test unit's copy of
   # an inline library function, and unoptimised copies made the engine tests five times as slow.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  # OPTIMIZATION -Og suits a program whose tests mostly wait on other programs and windows: it
+  # compiles in two thirds of the time of -O1 and its copies are still optimised.
+  if(NOT ARG_OPTIMIZATION)
+    set(ARG_OPTIMIZATION -O1)
+  endif()
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:${ARG_OPTIMIZATION}>)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
   # The test library's headers and those given, precompiled once for the program's units, or
   # those of another test program built with the same flags.

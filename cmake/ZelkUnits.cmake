@@ -55,9 +55,12 @@ endfunction()
 # Left on their own: generated sources, files run through moc (a Q_OBJECT in the source
 # itself) and the files named in ON_THEIR_OWN, which keep file-local helpers of the same
 # names as other files'. A file that clashes with another in its unit goes on that list
-# until the shared helper has one home.
+# until the shared helper has one home. BATCH_SIZE files go to a unit (16 unless given).
 function(zelk_compile_in_units target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;ON_THEIR_OWN" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH_SIZE" "SOURCES;ON_THEIR_OWN" ${ARGN})
+  if(NOT ARG_BATCH_SIZE)
+    set(ARG_BATCH_SIZE 16)
+  endif()
   # A file-local type kept in a coroutine frame or a member is still local to its unit, but
   # g++ warns about it once the file is not the unit's main file.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
@@ -75,5 +78,5 @@ function(zelk_compile_in_units target)
       list(APPEND grouped "${absolute}")
     endif()
   endforeach()
-  zelk_group_in_units(${target} 16 ${grouped})
+  zelk_group_in_units(${target} ${ARG_BATCH_SIZE} ${grouped})
 endfunction()

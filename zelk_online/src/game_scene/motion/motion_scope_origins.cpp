@@ -13,7 +13,7 @@ constexpr double referenceCardWidth = 99.46;
 constexpr double referenceCardHeight = 138.25;
 constexpr std::chrono::milliseconds longCostDonHold{300};
 
-bool nearlyEqual(const SceneRect& a, const SceneRect& b) {
+bool withinHalfPoint(const SceneRect& a, const SceneRect& b) {
   const auto near = [](double x, double y) { return std::abs(x - y) <= 0.5; };
   return near(a.left, b.left) && near(a.top, b.top) && near(a.width(), b.width()) && near(a.height(), b.height());
 }
@@ -66,7 +66,7 @@ std::vector<SceneMotionLaneOrigin> SceneMotionLaneOrigins::record(bool visualAct
   const auto ordinal = ordinal_++;
   std::vector<SceneMotionLaneOrigin> recorded;
   for (const auto& candidate : candidates) {
-    if (!candidate.target || nearlyEqual(candidate.sourceRect, *candidate.target)) continue;
+    if (!candidate.target || withinHalfPoint(candidate.sourceRect, *candidate.target)) continue;
     recorded.push_back({candidate.cardId, ordinal, zone, candidate.sourceRect, now});
   }
   if (recorded.empty()) return {};

@@ -9,7 +9,7 @@ namespace zelk::online::game_scene::motion {
 
 namespace {
 
-bool nonEmpty(const std::optional<std::string>& text) { return text && !text->empty(); }
+bool hasText(const std::optional<std::string>& text) { return text && !text->empty(); }
 
 std::int64_t sequenceBefore(const SceneMotionSnapshot& snapshot) {
   return std::max<std::int64_t>(0, snapshot.serverActionSequence - 1);
@@ -24,7 +24,7 @@ SceneMotionTransaction& SceneMotionScope::registerMotionTransaction(const Descri
 
 bool SceneMotionScope::reconcileMotionTransactions(const SceneMotionSnapshot& snapshot) {
   for (const auto& descriptor : snapshot.actionDescriptors) registerMotionTransaction({descriptor, true});
-  if (nonEmpty(snapshot.acknowledgedActionId) && nonEmpty(snapshot.acknowledgedPlayerId) &&
+  if (hasText(snapshot.acknowledgedActionId) && hasText(snapshot.acknowledgedPlayerId) &&
       snapshot.acknowledgedAction) {
     registerMotionTransaction({{.actionId = *snapshot.acknowledgedActionId,
                                 .serverActionSequence = sequenceBefore(snapshot),
@@ -35,7 +35,7 @@ bool SceneMotionScope::reconcileMotionTransactions(const SceneMotionSnapshot& sn
                                true});
   }
   transactions_.prune();
-  if (!nonEmpty(snapshot.rejectedActionId)) return false;
+  if (!hasText(snapshot.rejectedActionId)) return false;
   const auto rejected = sceneMotionTransactionId(snapshot.viewerPlayerId, *snapshot.rejectedActionId);
   if (rejected == lastRejectedTransactionId_) return false;
   lastRejectedTransactionId_ = rejected;
@@ -58,7 +58,7 @@ std::optional<SceneMotionScope::Descriptor> SceneMotionScope::motionDescriptorFo
   for (const auto& descriptor : snapshot.actionDescriptors) {
     if (sceneMotionDescriptorTransactionId(descriptor) == transactionId) return Descriptor{descriptor, true};
   }
-  if (nonEmpty(snapshot.acknowledgedActionId) && nonEmpty(snapshot.acknowledgedPlayerId) &&
+  if (hasText(snapshot.acknowledgedActionId) && hasText(snapshot.acknowledgedPlayerId) &&
       snapshot.acknowledgedAction &&
       sceneMotionTransactionId(*snapshot.acknowledgedPlayerId, *snapshot.acknowledgedActionId) == transactionId) {
     return Descriptor{{.actionId = *snapshot.acknowledgedActionId,
