@@ -597,8 +597,9 @@ TEST(PublicSecondHands, SortAnOpponentsLifeReorderByLifeOriginWithFaceUpSlotsOnl
 }
 
 // A choice's view lets its answer be empty only where the resolve takes the empty answer:
-// built-in choices asked by a draw of up to one card, a Life card paid as a cost and a
-// DON!! the opponent returns, each reached through the engine.
+// built-in choices asked by a draw of up to one card, a Life card paid as a cost, a DON!!
+// the opponent returns and a declinable attack price on two opposing Characters, which must
+// take one while there is one, each reached through the engine.
 TEST(PendingChoiceMinimum, AChoiceThatMayBeLeftEmptyTakesTheEmptyAnswer) {
   const auto pool = [](const char* id) {
     const CardDefinition* found = GameEngine::builtInCardTable().find(id);
@@ -609,13 +610,19 @@ TEST(PendingChoiceMinimum, AChoiceThatMayBeLeftEmptyTakesTheEmptyAnswer) {
     const char* cardId;
     // Played from hand, else activated on the field.
     bool played;
+    // The ability activated, or the one whose choice a played card asks.
     const char* abilityKey;
+    int don = 4;
+    bool opposingCharacter = false;
   };
   for (const Case& c : {Case{"a draw of up to 1 card", "TW14-065", true, ""},
                         Case{"a Life card as a cost", "TW01-091", false, "tw01-091-main-power"},
-                        Case{"an opposing DON!! returned", "TW04-101", true, ""}}) {
+                        Case{"an opposing DON!! returned", "TW04-101", true, ""},
+                        Case{"an attack price on 2 opposing Characters", "TW11-046", true,
+                             "tw11-046-on-play-attack-tax", 10, true}}) {
     TestStateBuilder builder;
-    builder.costAreaDon("p1", 4);
+    builder.costAreaDon("p1", c.don);
+    if (c.opposingCharacter) builder.character("p2", plainCharacter("TF-002", "Opposing Character"));
     builder.costAreaDon("p2", 2);
     builder.lifeCards("p1", 2);
     builder.lifeCards("p2", 2);
@@ -637,6 +644,9 @@ TEST(PendingChoiceMinimum, AChoiceThatMayBeLeftEmptyTakesTheEmptyAnswer) {
     const auto view = GameEngine::viewForPlayer(started.state, resolver);
     ASSERT_TRUE(view && !view->pendingEffectChoices.empty()) << c.name;
     const PendingEffectChoiceView& choice = view->pendingEffectChoices.front();
+    if (c.played && *c.abilityKey) {
+      EXPECT_EQ(choice.abilityKey, c.abilityKey) << c.name;
+    }
     const GameResult empty = GameEngine::apply(
         started.state, GameAction{.type = GameActionType::resolvePendingEffect, .playerId = resolver,
                                   .cardInstanceId = choice.sourceInstanceId});

@@ -518,9 +518,20 @@ EffectRestrictionDuration restrictionDurationForPowerDuration(EffectPowerDuratio
 
 // ---- Targets -----------------------------------------------------------------------
 
+// A keyword grant that names no keyword does nothing and so takes no target.
+bool boardEffectTakesTargets(const BoardEffectDescriptor& descriptor) {
+  return descriptor.action != BoardEffectAction::grantKeyword || descriptor.keyword.has_value();
+}
+
+std::optional<std::string> boardEffectAnswerError(const GameState& state, const PendingEffect& pending,
+                                                  const BoardEffectDescriptor& descriptor, const GameAction& action) {
+  if (!boardEffectTakesTargets(descriptor)) return std::nullopt;
+  return selectBoardEffectTargets(state, pending, descriptor, action).error;
+}
+
 EffectExecution executeBoardEffect(const GameState& state, const PendingEffect& pending,
                                    const BoardEffectDescriptor& descriptor, const GameAction& action) {
-  if (descriptor.action == BoardEffectAction::grantKeyword && !descriptor.keyword) return unchanged(state);
+  if (!boardEffectTakesTargets(descriptor)) return unchanged(state);
   const auto selection = selectBoardEffectTargets(state, pending, descriptor, action);
   if (selection.error) return failure(state, *selection.error);
   GameState current = state;

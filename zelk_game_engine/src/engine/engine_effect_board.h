@@ -82,6 +82,12 @@ struct BoardTargetSelection {
 
 [[nodiscard]] EffectExecution executeBoardEffect(const GameState& state, const PendingEffect& pending,
                                                  const BoardEffectDescriptor& descriptor, const GameAction& action);
+// Whether a board effect takes targets at all, and the error its targets give for an answer
+// before any is touched: the resolve refuses the answer with it.
+[[nodiscard]] bool boardEffectTakesTargets(const BoardEffectDescriptor& descriptor);
+[[nodiscard]] std::optional<std::string> boardEffectAnswerError(const GameState& state, const PendingEffect& pending,
+                                                                const BoardEffectDescriptor& descriptor,
+                                                                const GameAction& action);
 [[nodiscard]] BoardTargetSelection selectBoardEffectTargets(const GameState& state, const PendingEffect& pending,
                                                             const BoardEffectDescriptor& descriptor,
                                                             const GameAction& action);

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/engine_effect_plan.h"
 #include "engine/engine_internal.h"
 #include "game_engine.h"
 
@@ -804,6 +805,16 @@ bool emptyAnswerIsAcceptedByRule(const GameState& state, const PendingEffect& pe
     for (const auto& effect : activeEffectsForPendingStep(state, pending)) {
       const bool takesCards = effect.type == EffectType::donEffect || effect.type == EffectType::placeLifeAtBottomDeck;
       if (takesCards && effect.selectionMode != EffectSelectionMode::upTo) return false;
+    }
+  }
+  // A field effect on a fixed number of targets takes one while the field holds a card it
+  // could take, even in an ability the player may decline: its targets are read from the
+  // empty answer as the resolve reads them.
+  if (choice.zone == PendingEffectChoiceZone::field) {
+    for (const auto& effect : activeEffectsForPendingStep(state, pending)) {
+      const EngineEffectPlan plan = EngineEffectPlan::from(pending, effect);
+      const auto* board = std::get_if<BoardEffectPlan>(&plan.kind);
+      if (board && boardEffectAnswerError(state, pending, board->descriptor, empty)) return false;
     }
   }
   return true;
