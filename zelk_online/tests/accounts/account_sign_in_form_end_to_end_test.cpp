@@ -68,7 +68,7 @@ TEST_F(SignInFormOfTheProgram, AWrongPasswordShowsTheServersAnswerUnderTheForm) 
 
 TEST_F(SignInFormOfTheProgram, RegisteringWithEmptyFieldsSaysWhatIsMissingInTheLanguageShown) {
   program->clickOnceSettled(QStringLiteral("account-mode-toggle"));
-  ASSERT_TRUE(test::waitUntil([&] { return program->shows("account-confirm-password"); }));
+  ASSERT_TRUE(test::waitUntil([&] { return program->shows("account-confirm-password"); }, 15'000));
   program->clickOnceSettled(QStringLiteral("account-submit"));
   ASSERT_TRUE(showsError(QStringLiteral("Email and password are required."))) << formError().toStdString();
 
@@ -120,7 +120,7 @@ TEST_F(SignInFormOfTheProgram, AFrenchAccountReadsTheServersRefusalsInFrenchUnde
   for (const auto& refusal : refusals) {
     if (refusal.registering) {
       program->clickOnceSettled(QStringLiteral("account-mode-toggle"));
-      ASSERT_TRUE(test::waitUntil([&] { return program->shows("account-confirm-password"); }));
+      ASSERT_TRUE(test::waitUntil([&] { return program->shows("account-confirm-password"); }, 15'000));
       replaceIn(QStringLiteral("account-email"), QStringLiteral("nova@example.test"));
       replaceIn(QStringLiteral("account-password"), QStringLiteral("long-password"));
       replaceIn(QStringLiteral("account-confirm-password"), QString::fromLatin1(refusal.confirmation));

@@ -269,23 +269,34 @@ class StandinProgram {
     activate();
     QPoint last(-1, -1);
     int stillPolls = 0;
+    // Why the last poll did not take the item, for a test that gives up.
+    std::string why = "not shown";
     const bool settled = waitUntil(
         [&] {
           QQuickItem* item = findShown(objectName);
-          if (item == nullptr || item->width() <= 0 || item->height() <= 0 || !item->isEnabled() ||
-              inPageTransition(item)) {
-            return false;
+          if (item == nullptr) {
+            why = "not shown";
+          } else if (item->width() <= 0 || item->height() <= 0) {
+            why = "of no size";
+          } else if (!item->isEnabled()) {
+            why = "disabled";
+          } else if (inPageTransition(item)) {
+            why = "on a page still coming in";
+          } else {
+            const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+            const bool inside = centre.x() >= 0 && centre.y() >= 0 && centre.x() < window_->width() &&
+                                centre.y() < window_->height();
+            why = inside ? "still moving, last at " + std::to_string(centre.x()) + "," + std::to_string(centre.y())
+                         : "outside the window";
+            stillPolls = inside && centre == last ? stillPolls + 1 : 0;
+            last = centre;
+            if (stillPolls < 2) QTest::qWait(20);
+            return stillPolls >= 2;
           }
-          const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-          const bool inside = centre.x() >= 0 && centre.y() >= 0 && centre.x() < window_->width() &&
-                              centre.y() < window_->height();
-          stillPolls = inside && centre == last ? stillPolls + 1 : 0;
-          last = centre;
-          if (stillPolls < 2) QTest::qWait(20);
-          return stillPolls >= 2;
+          return false;
         },
         15'000);
-    if (!settled) throw std::runtime_error("nothing to click: " + objectName.toStdString());
+    if (!settled) throw std::runtime_error("nothing to click: " + objectName.toStdString() + " (" + why + ")");
     return last;
   }
   // Keys go to the window's focused item only while the window is the active one: with
