@@ -33,7 +33,9 @@ Rectangle {
         id: label
         objectName: badge.labelKey
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, Math.max(0, badge.width - 20 * badge.scale_))
+        // Narrowed only when the badge is: the sum and difference of the padding need not give
+        // back the label's own width to the last bit, and a hair less would elide it.
+        width: badge.width < badge.implicitWidth ? Math.max(0, badge.width - 20 * badge.scale_) : implicitWidth
         label: badge.legality.label || ""
         elide: Text.ElideRight
         maximumLineCount: 1

@@ -139,7 +139,10 @@ TEST_F(LobbyFloatingWindowsView, TheProfileWindowSwitchesTabsAndReopensAsItWasLe
   auto* history = scene->find("profile-history-width");
   ASSERT_NE(history, nullptr);
   EXPECT_TRUE(history->isVisible());
-  EXPECT_NEAR(history->width(), 0.675 * (page->width() - 18 - 104), 0.01);
+  auto* tabs = scene->find("profile-tab-column");
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_GE(tabs->width(), 104) << "the tab column is as wide as its longest label needs, at least 104";
+  EXPECT_NEAR(history->width(), 0.675 * (page->width() - 18 - tabs->width()), 0.01);
   EXPECT_TRUE(test::saveScreenshot(scene->window().grabWindow(), "profile_window_history.png"));
 
   click("profile-tab-stats");
