@@ -10,7 +10,10 @@
 #include <QSslSocket>
 #include <QTest>
 
+#include <csignal>
 #include <stdexcept>
+
+#include <sys/prctl.h>
 
 namespace zelk::test {
 
@@ -21,6 +24,9 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
 StandinServer::StandinServer() {
   process_.setProgram(QStringLiteral(ZELK_SERVER_EXECUTABLE));
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  // A test program that crashes must not leave its stand-in running: it would hold the
+  // output the test runner reads, and the runner would wait for it long past its time-out.
+  process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 StandinServer::StandinServer(const Ports& running)
