@@ -193,6 +193,36 @@ inline QByteArray maskedFrame(quint8 opcode, const QByteArray& payload, bool las
   return frame;
 }
 
+// A frame the server sent, read from `buffer` at `at` once it has all arrived; `at` then
+// stands past it.
+struct ServerFrame {
+  int opcode = 0;
+  bool fin = false;
+  QByteArray payload;
+};
+
+inline std::optional<ServerFrame> takeServerFrame(const QByteArray& buffer, qsizetype& at) {
+  if (buffer.size() - at < 2) return std::nullopt;
+  const auto first = static_cast<unsigned char>(buffer[at]);
+  quint64 length = static_cast<unsigned char>(buffer[at + 1]) & 0x7f;
+  qsizetype head = 2;
+  if (length == 126) {
+    if (buffer.size() - at < 4) return std::nullopt;
+    length = (quint64(static_cast<unsigned char>(buffer[at + 2])) << 8) | static_cast<unsigned char>(buffer[at + 3]);
+    head = 4;
+  } else if (length == 127) {
+    if (buffer.size() - at < 10) return std::nullopt;
+    length = 0;
+    for (int index = 0; index < 8; ++index) length = (length << 8) | static_cast<unsigned char>(buffer[at + 2 + index]);
+    head = 10;
+  }
+  if (quint64(buffer.size() - at - head) < length) return std::nullopt;
+  ServerFrame frame{.opcode = first & 0x0f, .fin = (first & 0x80) != 0,
+                    .payload = buffer.mid(at + head, static_cast<qsizetype>(length))};
+  at += head + static_cast<qsizetype>(length);
+  return frame;
+}
+
 // One web-socket connection, driven by the thread that made it: TLS, the upgrade,
 // then the server's messages (text, or compressed binary) one by one as envelopes.
 class Connection {
@@ -237,34 +267,16 @@ class Connection {
       upgraded_ = true;
     }
     qsizetype at = 0;
-    while (buffer_.size() - at >= 2) {
-      const auto first = static_cast<unsigned char>(buffer_[at]);
-      quint64 length = static_cast<unsigned char>(buffer_[at + 1]) & 0x7f;
-      qsizetype head = 2;
-      if (length == 126) {
-        if (buffer_.size() - at < 4) break;
-        length = (quint64(static_cast<unsigned char>(buffer_[at + 2])) << 8) | static_cast<unsigned char>(buffer_[at + 3]);
-        head = 4;
-      } else if (length == 127) {
-        if (buffer_.size() - at < 10) break;
-        length = 0;
-        for (int index = 0; index < 8; ++index) length = (length << 8) | static_cast<unsigned char>(buffer_[at + 2 + index]);
-        head = 10;
-      }
-      if (quint64(buffer_.size() - at - head) < length) break;
-      const auto opcode = first & 0x0f;
-      const bool fin = (first & 0x80) != 0;
-      const QByteArray payload = buffer_.mid(at + head, static_cast<qsizetype>(length));
-      at += head + static_cast<qsizetype>(length);
-      if (opcode == 0x1 || opcode == 0x2) {
-        messageOpcode_ = opcode;
-        message_ = payload;
-      } else if (opcode == 0x0) {
-        message_ += payload;
+    while (auto frame = takeServerFrame(buffer_, at)) {
+      if (frame->opcode == 0x1 || frame->opcode == 0x2) {
+        messageOpcode_ = frame->opcode;
+        message_ = frame->payload;
+      } else if (frame->opcode == 0x0) {
+        message_ += frame->payload;
       } else {
         continue;  // control frames
       }
-      if (fin) deliver();
+      if (frame->fin) deliver();
     }
     buffer_.remove(0, at);
   }
@@ -338,25 +350,12 @@ class TextClient {
       buffer_.remove(0, end + 4);
       upgraded_ = true;
     }
-    while (buffer_.size() >= 2) {
-      qsizetype length = static_cast<unsigned char>(buffer_[1]) & 0x7f;
-      qsizetype head = 2;
-      if (length == 126) {
-        if (buffer_.size() < 4) return;
-        length = (static_cast<unsigned char>(buffer_[2]) << 8) | static_cast<unsigned char>(buffer_[3]);
-        head = 4;
-      } else if (length == 127) {
-        if (buffer_.size() < 10) return;
-        length = 0;
-        for (int index = 2; index < 10; ++index) length = (length << 8) | static_cast<unsigned char>(buffer_[index]);
-        head = 10;
-      }
-      if (buffer_.size() < head + length) return;
-      const QByteArray payload = buffer_.mid(head, length);
-      buffer_.remove(0, head + length);
-      if (payload.contains("\"connected\"")) greeted_ = true;
-      if (onText) onText(payload);
+    qsizetype at = 0;
+    while (auto frame = takeServerFrame(buffer_, at)) {
+      if (frame->payload.contains("\"connected\"")) greeted_ = true;
+      if (onText) onText(frame->payload);
     }
+    buffer_.remove(0, at);
   }
 
   QSslSocket socket_;
