@@ -52,6 +52,11 @@ GameState GameEngine::createMatch(const MatchSetup& setup, const CardTable& regi
   return detail::createMatchState(setup, registry);
 }
 
+std::optional<UnplayableDeckCard> GameEngine::unplayableDeckCard(const PlayerLoadout& loadout,
+                                                                 const ImmutableList<CardDefinition>& definitions) {
+  return detail::findUnplayableDeckCard(loadout, detail::withDefinitions(builtInCardTable(), definitions));
+}
+
 GameResult GameEngine::apply(const GameState& state, const GameAction& action) {
   GameActionType actionType = action.type;
   try {

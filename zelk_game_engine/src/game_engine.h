@@ -29,6 +29,13 @@ class GameEngine {
   // The same over another card table, for matches whose cards do not come from the built-in one.
   [[nodiscard]] static GameState createMatch(const MatchSetup& setup, const CardTable& registry);
 
+  // The first card of the loadout's main deck that no match may deal, or nothing: the
+  // unknown-card placeholder, or a card that the built-in table, with the given definitions
+  // laid over it, calls a Leader. `createMatch` refuses a setup whose decks hold one, so a
+  // caller can refuse such a deck before it asks for a match.
+  [[nodiscard]] static std::optional<UnplayableDeckCard> unplayableDeckCard(
+      const PlayerLoadout& loadout, const ImmutableList<CardDefinition>& definitions = {});
+
   [[nodiscard]] static GameResult apply(const GameState& state, const GameAction& action);
 
   // What the player can do now, with button labels; empty for a player who may not act

@@ -113,6 +113,44 @@ TEST(MatchCreation, RefusesPlayersAndDecksTheMatchCannotTellApartOrPlay) {
   EXPECT_NO_THROW((void)create(with([&](MatchSetup& s) { s.players = {vanillaLoadout("p1"), deckWith("TX-404")}; })));
 }
 
+// The deck check a caller runs before asking for a match is the one match creation applies.
+TEST(MatchCreation, NamesTheFirstDeckCardNoMatchMayDealAsMatchCreationRefusesIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> deck;
+    std::vector<CardDefinition> definitions;
+    std::optional<UnplayableDeckCard> expected;
+  };
+  using Reason = UnplayableDeckCardReason;
+  const std::vector<Case> cases{
+      {"Characters only", {"TW01-011", "TW01-011"}, {}, std::nullopt},
+      {"a built-in Leader", {"TW01-011", "TW01-002", "TW01-003"}, {}, UnplayableDeckCard{"TW01-002", Reason::leader}},
+      {"the placeholder", {std::string(unknownCardId)}, {},
+       UnplayableDeckCard{std::string(unknownCardId), Reason::unknownCardPlaceholder}},
+      {"a Leader the deck defines",
+       {"TX-1"},
+       {CardDefinition::leader({.id = "TX-1", .name = "Made up", .power = 5000, .life = 5})},
+       UnplayableDeckCard{"TX-1", Reason::leader}},
+      {"a Character the deck defines over a Leader", {"TW01-002"}, {plainCharacter("TW01-002", "Redefined")},
+       std::nullopt},
+      {"a card without a definition", {"TX-404"}, {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    PlayerLoadout loadout = vanillaLoadout("p2", 0);
+    loadout.mainDeckIds = ImmutableList<std::string>(c.deck);
+    const ImmutableList<CardDefinition> definitions(c.definitions);
+    EXPECT_EQ(GameEngine::unplayableDeckCard(loadout, definitions), c.expected) << c.name;
+    MatchSetup setup = vanillaSetup();
+    setup.players = {vanillaLoadout("p1"), loadout};
+    setup.cardDefinitions = definitions;
+    if (c.expected) {
+      EXPECT_THROW((void)GameEngine::createMatch(setup), ArgumentError) << c.name;
+    } else {
+      EXPECT_NO_THROW((void)GameEngine::createMatch(setup)) << c.name;
+    }
+  }
+}
+
 TEST(MatchCreation, NumbersDeckLeaderAndDonInstances) {
   const GameState state = create(vanillaSetup(7, 6));
   const GamePlayer& p1 = state.playerById("p1");

@@ -398,16 +398,25 @@ TEST_F(LocalSelfGameSessionTest, ChoosesTheControlledPlayerInItsOrder) {
   }
 }
 
-TEST_F(LocalSelfGameSessionTest, AMatchWithoutBothDecksCannotStart) {
-  LocalSelfGameSession session(scheduler, deck("Ada", "SC-L1"), std::nullopt, "blue", false);
-  try {
-    session.chooseFirstPlayer(true);
-    FAIL() << "started without the guest's deck";
-  } catch (const StateError& error) {
-    EXPECT_STREQ(error.what(), "Local match decks are unavailable.");
+// Choosing who goes first is a click: a match that cannot start stays at its table with
+// the refusal, and nothing escapes to the caller.
+TEST_F(LocalSelfGameSessionTest, AMatchThatCannotStartStaysAtItsTableWithTheRefusal) {
+  auto leaderInDeck = deck("Bo", "SC-L2");
+  leaderInDeck.mainDeckIds = leaderInDeck.mainDeckIds.pushBack("SC-L2");
+  struct Case {
+    const char* name;
+    std::optional<protocol::OnlineDeckSubmission> guestDeck;
+    std::string refusal;
+  };
+  const std::vector<Case> cases{{"without the guest's deck", std::nullopt, "Local match decks are unavailable."},
+                                {"a Leader in the guest's deck", leaderInDeck, "A deck cannot hold a Leader card."}};
+  for (const Case& c : cases) {
+    LocalSelfGameSession session(scheduler, deck("Ada", "SC-L1"), c.guestDeck, "blue", false);
+    EXPECT_NO_THROW(session.chooseFirstPlayer(true)) << c.name;
+    EXPECT_EQ(session.errorMessage(), c.refusal) << c.name;
+    EXPECT_FALSE(session.matchStarted()) << c.name;
+    EXPECT_FALSE(session.snapshot()) << c.name;
   }
-  EXPECT_FALSE(session.matchStarted());
-  EXPECT_FALSE(session.snapshot());
 }
 
 TEST_F(LocalSelfGameSessionTest, SnapshotForAnUnknownPlayerIsAnArgumentError) {

@@ -59,23 +59,44 @@ void requireDistinctPlayers(const MatchSetup& setup) {
   }
 }
 
-// The hidden-card placeholder and Leaders can never be played from a hand, so a deck
-// holding one would offer moves the rules then refuse.
 void requirePlayableDeck(const PlayerLoadout& loadout, const OrderedMap<std::string, CardDefinition>& definitions) {
-  for (const auto& cardId : loadout.mainDeckIds) {
-    if (cardId == unknownCardId) {
-      throw ArgumentError("mainDeckIds", "A deck cannot hold the unknown-card placeholder.", cardId);
-    }
-    const CardDefinition* definition = definitions.find(cardId);
-    if (definition && (definition->type == CardType::leader || definition->type == CardType::unknown)) {
-      throw ArgumentError("mainDeckIds", "A deck cannot hold a Leader card.", cardId);
-    }
-  }
+  const auto unplayable = findUnplayableDeckCard(loadout, definitions);
+  if (!unplayable) return;
+  throw ArgumentError("mainDeckIds",
+                      unplayable->reason == UnplayableDeckCardReason::leader
+                          ? "A deck cannot hold a Leader card."
+                          : "A deck cannot hold the unknown-card placeholder.",
+                      unplayable->cardId);
 }
 
 }  // namespace
 
 // ---- Setup ----
+
+OrderedMap<std::string, CardDefinition> withDefinitions(const OrderedMap<std::string, CardDefinition>& registry,
+                                                        const ImmutableList<CardDefinition>& definitions) {
+  if (definitions.empty()) return registry;
+  // One pass over the registry, however many definitions are laid over it.
+  std::vector<OrderedMap<std::string, CardDefinition>::Entry> entries = registry.entries();
+  for (const auto& definition : definitions) entries.emplace_back(definition.id, definition);
+  return OrderedMap<std::string, CardDefinition>(std::move(entries));
+}
+
+// The hidden-card placeholder and Leaders can never be played from a hand, so a deck
+// holding one would offer moves the rules then refuse.
+std::optional<UnplayableDeckCard> findUnplayableDeckCard(const PlayerLoadout& loadout,
+                                                         const OrderedMap<std::string, CardDefinition>& definitions) {
+  for (const auto& cardId : loadout.mainDeckIds) {
+    const CardDefinition* definition = definitions.find(cardId);
+    if (cardId == unknownCardId || (definition && definition->type == CardType::unknown)) {
+      return UnplayableDeckCard{.cardId = cardId, .reason = UnplayableDeckCardReason::unknownCardPlaceholder};
+    }
+    if (definition && definition->type == CardType::leader) {
+      return UnplayableDeckCard{.cardId = cardId, .reason = UnplayableDeckCardReason::leader};
+    }
+  }
+  return std::nullopt;
+}
 
 GamePlayer buildPlayer(const PlayerLoadout& loadout, const OrderedMap<std::string, CardDefinition>& definitions) {
   const CardDefinition* known = definitions.find(loadout.leaderId);
@@ -119,13 +140,7 @@ GameState createMatchState(const MatchSetup& setup, const OrderedMap<std::string
     throw ArgumentError("players", "Exactly two players are required.", std::to_string(setup.players.size()));
   }
   requireDistinctPlayers(setup);
-  OrderedMap<std::string, CardDefinition> definitions = registry;
-  // One pass over the registry, however many definitions the setup brings.
-  if (!setup.cardDefinitions.empty()) {
-    std::vector<OrderedMap<std::string, CardDefinition>::Entry> entries = registry.entries();
-    for (const auto& definition : setup.cardDefinitions) entries.emplace_back(definition.id, definition);
-    definitions = OrderedMap<std::string, CardDefinition>(std::move(entries));
-  }
+  OrderedMap<std::string, CardDefinition> definitions = withDefinitions(registry, setup.cardDefinitions);
   for (const auto& loadout : setup.players) requirePlayableDeck(loadout, definitions);
 
   // A positive seed whose low bits are all 0 stays 0 here: only the shuffle reads it as 1,

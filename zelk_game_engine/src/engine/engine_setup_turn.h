@@ -23,6 +23,11 @@ inline constexpr std::int64_t openingHandSize = 5;
 inline constexpr std::int64_t defaultDonDeckSize = 10;
 
 // Setup.
+// The registry with the definitions laid over it; a later definition of an id wins.
+[[nodiscard]] OrderedMap<std::string, CardDefinition> withDefinitions(
+    const OrderedMap<std::string, CardDefinition>& registry, const ImmutableList<CardDefinition>& definitions);
+[[nodiscard]] std::optional<UnplayableDeckCard> findUnplayableDeckCard(
+    const PlayerLoadout& loadout, const OrderedMap<std::string, CardDefinition>& definitions);
 [[nodiscard]] GameState createMatchState(const MatchSetup& setup,
                                          const OrderedMap<std::string, CardDefinition>& registry);
 [[nodiscard]] GamePlayer buildPlayer(const PlayerLoadout& loadout,

@@ -20,6 +20,22 @@ struct PlayerLoadout {
   friend bool operator==(const PlayerLoadout&, const PlayerLoadout&) = default;
 };
 
+// Why no match may deal a main-deck card.
+enum class UnplayableDeckCardReason {
+  // The placeholder of a hidden card.
+  unknownCardPlaceholder,
+  // A Leader, which stays beside a deck and never in it.
+  leader,
+};
+
+// The first main-deck card of a loadout that no match may deal.
+struct UnplayableDeckCard {
+  std::string cardId;
+  UnplayableDeckCardReason reason = UnplayableDeckCardReason::leader;
+
+  friend bool operator==(const UnplayableDeckCard&, const UnplayableDeckCard&) = default;
+};
+
 // The input of match creation.
 struct MatchSetup {
   std::string matchId;

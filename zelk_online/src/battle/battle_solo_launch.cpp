@@ -11,9 +11,36 @@
 #include "game_scene/screen/online_scene_client.h"
 #include "settings/ui_preferences_controller.h"
 #include "navigation/app_error_notifications.h"
+#include "localization/filled_texts.h"
 #include "online/online_deck_conversion.h"
 
 namespace zelk::online::battle {
+namespace {
+
+// The refusal of a deck whose main deck holds a card no match may deal, naming the deck and
+// the card, in the player's language; nothing for a deck a local match can play. The rule is
+// the engine's own, the one that match creation applies.
+std::optional<QString> unplayableDeckNotice(const decks::SavedDeck& deck,
+                                            const protocol::OnlineDeckSubmission& submission,
+                                            const cards::TidewakeCardsById& cardsById) {
+  const auto unplayable =
+      engine::GameEngine::unplayableDeckCard(submission.toLoadout(submission.displayName),
+                                             engine::ImmutableList<engine::CardDefinition>(submission.cardDefinitions));
+  if (!unplayable) return std::nullopt;
+  const auto id = QString::fromStdString(unplayable->cardId);
+  const auto known = cardsById.find(unplayable->cardId);
+  const auto card = known != cardsById.end() && known->second ? QString::fromStdString(known->second->name()) : id;
+  const QHash<QString, QString> values{{QStringLiteral("deck"), QString::fromStdString(deck.name())},
+                                       {QStringLiteral("card"), card},
+                                       {QStringLiteral("id"), id}};
+  if (unplayable->reason == engine::UnplayableDeckCardReason::leader) {
+    return appTrFilled(QStringLiteral("The deck {deck} cannot be played: it holds the Leader card {card} ({id})."),
+                       values);
+  }
+  return appTrFilled(QStringLiteral("The deck {deck} cannot be played: it holds an unknown card ({id})."), values);
+}
+
+}  // namespace
 
 LocalSelfGameHost::LocalSelfGameHost(std::unique_ptr<LocalSelfGameSession> session, cards::TidewakeCardsById cardsById,
                                      BattleLobbyClient* client, QObject* parent)
@@ -73,11 +100,21 @@ Future<void> BattleScreenController::openSoloSetup(bool training) {
     showNotice(QStringLiteral("Choose a deck first."));
     co_return;
   }
+  auto first = OnlineDeckConversion::toOnlineSubmission(*deck, cardsById_, "Deck 1");
+  if (const auto refusal = unplayableDeckNotice(*deck, first, cardsById_)) {
+    showNotice(*refusal);
+    co_return;
+  }
   const auto chosen = co_await openDeckPicker(battleDeckPickerItems(decks_, cardsById_),
                                               "battle-solo-opponent-deck-picker", "Choose opponent's deck");
   if (!self || !chosen) co_return;
   const auto opponent = deckWithId(*chosen);
   if (!opponent) co_return;
+  auto second = OnlineDeckConversion::toOnlineSubmission(*opponent, cardsById_, "Deck 2");
+  if (const auto refusal = unplayableDeckNotice(*opponent, second, cardsById_)) {
+    showNotice(*refusal);
+    co_return;
+  }
 
   std::exception_ptr stopFailure;
   try {
@@ -97,8 +134,6 @@ Future<void> BattleScreenController::openSoloSetup(bool training) {
   }
   if (!self) co_return;
 
-  auto first = OnlineDeckConversion::toOnlineSubmission(*deck, cardsById_, "Deck 1");
-  auto second = OnlineDeckConversion::toOnlineSubmission(*opponent, cardsById_, "Deck 2");
   auto session = std::make_unique<LocalSelfGameSession>(scheduler(), std::move(first), std::move(second), playmatId(),
                                                         training);
   auto host = std::make_unique<LocalSelfGameHost>(std::move(session), cardsById_, lobby);

@@ -141,7 +141,17 @@ LocalSelfGameSession::~LocalSelfGameSession() = default;
 
 void LocalSelfGameSession::chooseFirstPlayer(bool hostStarts) {
   if (matchStarted_ || closed_ || disposed_ || isReplayBranch_) return;
-  startMatch(hostStarts);
+  // Called from a click: a match the rules refuse to start stays at its table, the refusal
+  // shown there, rather than ending the program.
+  try {
+    startMatch(hostStarts);
+  } catch (const engine::ArgumentError& error) {
+    errorMessage_ = error.message();
+    notifyListeners();
+  } catch (const std::exception& error) {
+    errorMessage_ = error.what();
+    notifyListeners();
+  }
 }
 
 void LocalSelfGameSession::startMatch(bool hostStarts) {
