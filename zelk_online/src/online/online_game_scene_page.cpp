@@ -181,33 +181,13 @@ void OnlineRoomAutoNavigatorItem::start() {
                                           .openMatchPage = [this](OnlineGameClient& client) { openMatchPage(client); }});
 }
 
-bool OnlineRoomAutoNavigatorItem::ownPageIsCurrent() const { return itemsPageIsCurrent(this) || roomlessMatchAbove(); }
-
-QQuickItem* OnlineRoomAutoNavigatorItem::ownPage() const {
-  const QQuickItem* stack = enclosingNavigationStack(this);
-  QQuickItem* page = const_cast<OnlineRoomAutoNavigatorItem*>(this);
-  while (stack != nullptr && page != nullptr && page->parentItem() != stack) page = page->parentItem();
-  return stack != nullptr ? page : nullptr;
-}
-
-bool OnlineRoomAutoNavigatorItem::roomlessMatchAbove() const {
-  const QQuickItem* stack = enclosingNavigationStack(this);
-  const auto* current = stack != nullptr ? qvariant_cast<QQuickItem*>(stack->property("currentItem")) : nullptr;
-  return current != nullptr && current != ownPage() && current->objectName() == QLatin1String("game-scene-screen-page");
-}
+bool OnlineRoomAutoNavigatorItem::ownPageIsCurrent() const { return itemsPageIsCurrent(this); }
 
 void OnlineRoomAutoNavigatorItem::openMatchPage(OnlineGameClient& client) {
   QQuickItem* stack = enclosingNavigationStack(this);
   QJSEngine* engine = stack != nullptr ? qjsEngine(stack) : nullptr;
   if (engine == nullptr) return;
   QJSValue stackValue = engine->toScriptValue(static_cast<QObject*>(stack));
-  // The player chose the room (an invitation accepted over a local match's result): the
-  // local match or the replay is left for it.
-  if (roomlessMatchAbove()) {
-    const QJSValue popped = stackValue.property(QStringLiteral("pop")).callWithInstance(
-        stackValue, {engine->toScriptValue(static_cast<QObject*>(ownPage()))});
-    if (popped.isError()) AppErrorNotifications::instance().show(popped.toString());
-  }
   const QVariantMap properties{{QStringLiteral("client"), QVariant::fromValue<QObject*>(&client)},
                                {QStringLiteral("preferences"), QVariant::fromValue<QObject*>(preferences_.data())}};
   const QJSValue pushed = stackValue.property(QStringLiteral("push")).callWithInstance(

@@ -91,8 +91,7 @@ class OnlineGameScenePageHost : public QObject, public QQmlParserStatus {
 
 // Wraps the home screen: once the player is seated in a new room, and the page that
 // holds this item is the current page of its navigation stack, the match page is
-// pushed onto that stack. A local match or a replay shown over that page gives way to
-// the room: it is closed first.
+// pushed onto that stack.
 class OnlineRoomAutoNavigatorItem : public QQuickItem {
   Q_OBJECT
   QML_NAMED_ELEMENT(OnlineRoomAutoNavigator)
@@ -116,10 +115,6 @@ class OnlineRoomAutoNavigatorItem : public QQuickItem {
  private:
   void start();
   [[nodiscard]] bool ownPageIsCurrent() const;
-  // The page on the stack that holds this item, and whether the current page over it is a
-  // match screen of no room (a local match, a replay).
-  [[nodiscard]] QQuickItem* ownPage() const;
-  [[nodiscard]] bool roomlessMatchAbove() const;
   void openMatchPage(OnlineGameClient& client);
 
   QPointer<OnlineGameClient> client_;
