@@ -357,7 +357,9 @@ TEST_F(GameServerPort, NewWebSocketsCostTheLoopAlmostNothing) {
   ASSERT_TRUE(idleUntil([&] { return elsewhere.done.load(); }, 25'000));
   const auto spent = loopCpuTime() - before;
   ASSERT_EQ(elsewhere.greeted.load(), clients);
-  EXPECT_LT(spent / clients, std::chrono::microseconds(500)) << "of the loop's CPU per connection";
+  // A handshake made on the loop costs it about 3 ms; a busy machine's context switches and
+  // cold caches alone take a ready web socket past half a millisecond.
+  EXPECT_LT(spent / clients, std::chrono::microseconds(1'000)) << "of the loop's CPU per connection";
 }
 
 TEST_F(HttpPort, SilentConnectionsCostNoTlsStateBeforeTheirFirstByte) {

@@ -56,9 +56,10 @@ TEST_F(LocalMatchDeckRefusalEndToEnd, AnOpponentDeckHoldingALeaderIsRefusedOnThe
   rook.clickOnceSettled("battle-solo-opponent-deck-picker-deck-1");
   const bool opened = test::waitUntil([&] { return test::matchScreen(rook) != nullptr; }, 20'000);
   ASSERT_TRUE(opened) << rook.errors.join("\n").toStdString();
-  if (test::waitUntil([&] { return rook.shows("first-game-gesture-notice-confirm"); }, 5'000)) {
-    rook.clickOnceSettled("first-game-gesture-notice-confirm");
-  }
+  // Rook's first match: its notice comes over the table and would take the click meant for it.
+  ASSERT_TRUE(test::waitUntil([&] { return rook.shows("first-game-gesture-notice-confirm"); }, 15'000));
+  rook.clickOnceSettled("first-game-gesture-notice-confirm");
+  ASSERT_TRUE(test::waitUntil([&] { return rook.find("first-game-gesture-notice") == nullptr; }, 15'000));
   ASSERT_TRUE(test::waitUntil([&] { return rook.shows("game-scene-choose-first"); }, 15'000));
   rook.clickOnceSettled("game-scene-choose-first");
   EXPECT_TRUE(test::waitUntil([&] { return !test::dockEntry(rook, "Keep").isEmpty(); }, 15'000))
