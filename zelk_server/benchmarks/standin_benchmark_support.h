@@ -223,6 +223,19 @@ inline std::optional<ServerFrame> takeServerFrame(const QByteArray& buffer, qsiz
   return frame;
 }
 
+// Takes the server's answer to the upgrade from the front of `buffer` once it has all
+// arrived: true for a web socket; a refusal aborts the connection.
+inline bool takeUpgrade(QByteArray& buffer, QSslSocket& socket) {
+  const qsizetype end = buffer.indexOf("\r\n\r\n");
+  if (end < 0) return false;
+  if (!buffer.startsWith("HTTP/1.1 101")) {
+    socket.abort();
+    return false;
+  }
+  buffer.remove(0, end + 4);
+  return true;
+}
+
 // One web-socket connection, driven by the thread that made it: TLS, the upgrade,
 // then the server's messages (text, or compressed binary) one by one as envelopes.
 class Connection {
@@ -256,16 +269,7 @@ class Connection {
  private:
   void read() {
     buffer_ += socket_.readAll();
-    if (!upgraded_) {
-      const qsizetype end = buffer_.indexOf("\r\n\r\n");
-      if (end < 0) return;
-      if (!buffer_.startsWith("HTTP/1.1 101")) {
-        socket_.abort();
-        return;
-      }
-      buffer_.remove(0, end + 4);
-      upgraded_ = true;
-    }
+    if (!upgraded_ && !(upgraded_ = takeUpgrade(buffer_, socket_))) return;
     qsizetype at = 0;
     while (auto frame = takeServerFrame(buffer_, at)) {
       if (frame->opcode == 0x1 || frame->opcode == 0x2) {
@@ -340,16 +344,7 @@ class TextClient {
  private:
   void read() {
     buffer_ += socket_.readAll();
-    if (!upgraded_) {
-      const qsizetype end = buffer_.indexOf("\r\n\r\n");
-      if (end < 0) return;
-      if (!buffer_.startsWith("HTTP/1.1 101")) {
-        socket_.abort();
-        return;
-      }
-      buffer_.remove(0, end + 4);
-      upgraded_ = true;
-    }
+    if (!upgraded_ && !(upgraded_ = takeUpgrade(buffer_, socket_))) return;
     qsizetype at = 0;
     while (auto frame = takeServerFrame(buffer_, at)) {
       if (frame->payload.contains("\"connected\"")) greeted_ = true;
