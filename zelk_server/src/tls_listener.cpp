@@ -640,6 +640,10 @@ TlsListener::TlsListener(const QSslConfiguration& tls, const HttpRouter& router,
     auto* host = new detail::ConnectionHost(link_, tls, limits_, webSockets == WebSockets::accepted);
     host->moveToThread(thread);
     hosts_.push_back(host);
+    // A thread that has just started makes its event dispatcher, and the descriptors it
+    // needs, only once it runs: wait for that here, so that the listener's threads never
+    // ask for a descriptor later, when the process may have none left.
+    QMetaObject::invokeMethod(host, [] {}, Qt::BlockingQueuedConnection);
   }
 }
 
