@@ -361,12 +361,15 @@ SceneMotionFlights SceneMotionScope::reconcileDeferredCanonicalFlights(const Sce
       continue;
     }
     const auto* transaction = transactions_.find(*flight.transactionId);
-    const auto lifecycle = transaction ? transaction->lifecycleOf(*flight.semanticKey) : std::nullopt;
+    // A flight its transaction does not know waits as a reserved one does.
+    const auto lifecycle = transaction == nullptr
+                               ? SceneMotionLifecycle::reserved
+                               : transaction->lifecycleOf(*flight.semanticKey).value_or(SceneMotionLifecycle::reserved);
     if (lifecycle == SceneMotionLifecycle::active) {
       mergeCanonicalFlightIntoActive(*flight.transactionId, flight, *flight.semanticKey);
     } else if (lifecycle == SceneMotionLifecycle::pending) {
       mergeCanonicalFlightIntoPending(*flight.transactionId, flight, *flight.semanticKey);
-    } else if (!lifecycle || *lifecycle == SceneMotionLifecycle::reserved) {
+    } else if (lifecycle == SceneMotionLifecycle::reserved) {
       kept.push_back(flight);
     }
   }

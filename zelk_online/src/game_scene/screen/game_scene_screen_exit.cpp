@@ -76,16 +76,19 @@ bool GameSceneScreen::dismissSceneSurfaceForBack() {
     return true;
   }
   // A panel already closing covers nothing any more.
-  const auto panel = state_.mobilePanelClosing ? std::nullopt : state_.mobilePanelSide;
-  if (panel == SceneMobilePanelSide::reveal || panel == SceneMobilePanelSide::bottomUtility) {
-    closeMobilePanel(*panel);
+  const auto panelIs = [this](SceneMobilePanelSide side) {
+    return !state_.mobilePanelClosing && state_.mobilePanelSide == side;
+  };
+  for (const auto side : {SceneMobilePanelSide::reveal, SceneMobilePanelSide::bottomUtility}) {
+    if (!panelIs(side)) continue;
+    closeMobilePanel(side);
     return true;
   }
-  if (state_.startDrawerOpen || panel == SceneMobilePanelSide::history) {
+  if (state_.startDrawerOpen || panelIs(SceneMobilePanelSide::history)) {
     closeHistory();
     return true;
   }
-  if (state_.endDrawerOpen || panel == SceneMobilePanelSide::menu) {
+  if (state_.endDrawerOpen || panelIs(SceneMobilePanelSide::menu)) {
     closeMenu();
     return true;
   }
