@@ -87,7 +87,7 @@ using standin_benchmark_support::ask;
 using standin_benchmark_support::Connection;
 using standin_benchmark_support::coresOf;
 using standin_benchmark_support::httpsRequest;
-using standin_benchmark_support::maskedFrame;
+using standin_benchmark_support::maskedTextFrames;
 using standin_benchmark_support::runNextEvents;
 using standin_benchmark_support::runUntil;
 using standin_benchmark_support::Server;
@@ -587,14 +587,8 @@ QByteArray largeMessage(std::uint64_t number) {
 // Signed-out connections that send large messages back to back, each again once the
 // last is answered; a connection the server closes is opened anew.
 void runLargeSenders(quint16 port, Figures& figures, int count, std::atomic<std::int64_t>& sent) {
-  QByteArray frames;
-  {
-    const QByteArray message = largeMessage(0);
-    constexpr qsizetype frameBytes = 512 * 1024;  // what the client puts in one frame
-    for (qsizetype at = 0; at < message.size(); at += frameBytes) {
-      frames += maskedFrame(at == 0 ? 0x1 : 0x0, message.mid(at, frameBytes), at + frameBytes >= message.size());
-    }
-  }
+  constexpr qsizetype frameBytes = 512 * 1024;  // what the client puts in one frame
+  const QByteArray frames = maskedTextFrames(largeMessage(0), frameBytes);
   struct Sender {
     std::unique_ptr<Connection> connection;
     bool waiting = false;
@@ -786,28 +780,7 @@ BENCHMARK(BM_OneMatchBesideLargeSendersAndASignUpFlood)->Iterations(1)->Unit(ben
 
 // A mutation: a request with a mutation id of its own.
 OnlineEnvelope mutate(Connection& connection, const std::string& type, boost::json::object payload) {
-  static std::atomic<std::uint64_t> mutations{0};
-  OnlineEnvelope request;
-  request.type = type;
-  request.payload = std::move(payload);
-  request.requestId = "mutation-" + std::to_string(++mutations);
-  request.mutationId = *request.requestId;
-  connection.send(request);
-  std::optional<OnlineEnvelope> answer;
-  runUntil(
-      [&] {
-        for (auto it = connection.inbox.begin(); it != connection.inbox.end(); ++it) {
-          if (it->requestId == request.requestId) {
-            answer = std::move(*it);
-            connection.inbox.erase(it);
-            return true;
-          }
-        }
-        return false;
-      },
-      30'000);
-  if (!answer) throw std::runtime_error("no answer to " + type);
-  return *answer;
+  return ask(connection, type, std::move(payload), 30'000, true);
 }
 
 // The figures every benchmark of one room or of replays prints alike.
@@ -1038,20 +1011,16 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
             request.payload = {{"replayId", replayIds[index]}};
             players[index]->send(request);
           }
+          std::vector<bool> built(players.size(), false);
           runUntil(
               [&] {
                 for (std::size_t index = 0; index < players.size(); ++index) {
                   const std::string id = "build-" + std::to_string(first) + "-" + std::to_string(index);
-                  auto& inbox = players[index]->inbox;
-                  const auto found = std::find_if(inbox.begin(), inbox.end(), [&](const auto& envelope) { return envelope.requestId == id; });
-                  if (found == inbox.end()) return false;
+                  if (!built[index]) built[index] = players[index]->takeAnswer(id).has_value();
                 }
-                return true;
+                return std::all_of(built.begin(), built.end(), [](bool done) { return done; });
               },
               300'000);
-          for (auto& player : players) {
-            std::erase_if(player->inbox, [](const auto& envelope) { return envelope.requestId && envelope.requestId->starts_with("build-"); });
-          }
         }
         ++readyThreads;
         runUntil([&] { return fetching.load(); }, 600'000);
@@ -1078,10 +1047,8 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
               bool all = true;
               for (std::size_t index = 0; index < asked.size(); ++index) {
                 if (answered[index]) continue;
-                auto& inbox = asked[index].player->inbox;
-                const auto found = std::find_if(inbox.begin(), inbox.end(),
-                                                [&](const auto& envelope) { return envelope.requestId == asked[index].requestId; });
-                if (found == inbox.end()) {
+                const auto found = asked[index].player->takeAnswer(asked[index].requestId);
+                if (!found) {
                   all = false;
                   continue;
                 }
@@ -1094,7 +1061,6 @@ void BM_ExpandedReplayFetches(benchmark::State& state) {
                 } else {
                   ++failedFetches;
                 }
-                inbox.erase(found);
               }
               return all;
             },

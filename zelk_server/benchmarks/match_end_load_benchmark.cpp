@@ -65,7 +65,6 @@ using standin_benchmark_support::ask;
 using standin_benchmark_support::Connection;
 using standin_benchmark_support::coresOf;
 using standin_benchmark_support::httpsRequest;
-using standin_benchmark_support::maskedFrame;
 using standin_benchmark_support::runNextEvents;
 using standin_benchmark_support::runUntil;
 using standin_benchmark_support::Server;
@@ -151,9 +150,16 @@ class Pinger {
     const std::scoped_lock lock(mutex_);
     ms_.clear();
   }
+  // The seconds its thread has waited, runnable, for a core so far.
+  [[nodiscard]] double waitSeconds() const {
+    QFile schedstat(QStringLiteral("/proc/self/task/%1/schedstat").arg(tid_.load()));
+    if (!schedstat.open(QIODevice::ReadOnly)) return 0;
+    return static_cast<double>(schedstat.readAll().split(' ').value(1).toLongLong()) / 1e9;
+  }
 
  private:
   void run(quint16 port) {
+    tid_ = static_cast<pid_t>(::gettid());
     Connection connection(port);
     if (!runUntil([&] { return connection.greeted(); }, 60'000)) return;
     QElapsedTimer clock;
@@ -185,6 +191,7 @@ class Pinger {
   }
 
   std::atomic<bool> stop_{false};
+  std::atomic<pid_t> tid_{0};
   std::mutex mutex_;
   std::vector<double> ms_;
   std::unique_ptr<QThread> thread_;
@@ -209,22 +216,56 @@ double loopSecondsPerPing(const Server& server, Pinger& pinger) {
   return pings > 0 ? spent / static_cast<double>(pings) : 0;
 }
 
-// The measured window's figures: the pinger's, and the loop's and the sockets' threads'
-// CPU per unit of work, raw and net of the pinger's own cost.
-void printFigures(benchmark::State& state, const std::string& unit, std::int64_t units, const std::vector<double>& pingMs,
-                  double perPing, double loopSeconds, double socketSeconds, double peakMiB) {
-  const double perUnit = units > 0 ? 1000.0 / static_cast<double>(units) : 0;
-  state.counters["pings"] = static_cast<double>(pingMs.size());
-  state.counters["ping_p50_ms"] = quantile(pingMs, 0.50);
-  state.counters["ping_p99_ms"] = quantile(pingMs, 0.99);
-  state.counters["ping_max_ms"] = quantile(pingMs, 1.0);
-  state.counters["loop_cpu_per_" + unit + "_ms"] = loopSeconds * perUnit;
-  state.counters["loop_cpu_per_" + unit + "_net_ms"] =
-      std::max(0.0, loopSeconds - perPing * static_cast<double>(pingMs.size())) * perUnit;
-  state.counters["socket_threads_cpu_per_" + unit + "_ms"] = socketSeconds * perUnit;
-  state.counters["socket_threads_cpu_ms"] = socketSeconds * 1000.0;
-  state.counters["peak_mib"] = peakMiB;
+// The CPU seconds this program has used so far, its clients' threads and the pinger's.
+double ownCpuSeconds() {
+  rusage used{};
+  getrusage(RUSAGE_SELF, &used);
+  const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6; };
+  return seconds(used.ru_utime) + seconds(used.ru_stime);
 }
+
+// The measured window, from its start on: the pinger's round trips; the loop's and the
+// sockets' threads' CPU per unit of work, raw and net of the pinger's own cost; how long
+// the loop, the sockets' threads and the pinger waited for a core meanwhile, and what this
+// program's own clients spent of the machine.
+class Window {
+ public:
+  Window(const Server& server, const Pinger& pinger)
+      : server_(server), pinger_(pinger), loop_(server.loopCpuSeconds()), sockets_(server.socketThreadsCpuSeconds()),
+        loopWait_(server.loopWaitSeconds()), socketsWait_(server.socketThreadsWaitSeconds()),
+        pingerWait_(pinger.waitSeconds()), own_(ownCpuSeconds()) {}
+
+  void print(benchmark::State& state, const std::string& unit, std::int64_t units, const std::vector<double>& pingMs,
+             double perPing) const {
+    const double loopSeconds = server_.loopCpuSeconds() - loop_;
+    const double socketSeconds = server_.socketThreadsCpuSeconds() - sockets_;
+    const double perUnit = units > 0 ? 1000.0 / static_cast<double>(units) : 0;
+    state.counters["pings"] = static_cast<double>(pingMs.size());
+    state.counters["ping_p50_ms"] = quantile(pingMs, 0.50);
+    state.counters["ping_p99_ms"] = quantile(pingMs, 0.99);
+    state.counters["ping_max_ms"] = quantile(pingMs, 1.0);
+    state.counters["loop_cpu_per_" + unit + "_ms"] = loopSeconds * perUnit;
+    state.counters["loop_cpu_per_" + unit + "_net_ms"] =
+        std::max(0.0, loopSeconds - perPing * static_cast<double>(pingMs.size())) * perUnit;
+    state.counters["socket_threads_cpu_per_" + unit + "_ms"] = socketSeconds * perUnit;
+    state.counters["socket_threads_cpu_ms"] = socketSeconds * 1000.0;
+    state.counters["loop_wait_ms"] = (server_.loopWaitSeconds() - loopWait_) * 1000.0;
+    state.counters["socket_threads_wait_ms"] = (server_.socketThreadsWaitSeconds() - socketsWait_) * 1000.0;
+    state.counters["pinger_wait_ms"] = (pinger_.waitSeconds() - pingerWait_) * 1000.0;
+    state.counters["benchmark_cpu_ms"] = (ownCpuSeconds() - own_) * 1000.0;
+    state.counters["peak_mib"] = server_.peakMemoryMiB();
+  }
+
+ private:
+  const Server& server_;
+  const Pinger& pinger_;
+  double loop_;
+  double sockets_;
+  double loopWait_;
+  double socketsWait_;
+  double pingerWait_;
+  double own_;
+};
 
 // One player of a private match on whole snapshots, and what the server last showed it.
 struct Seat {
@@ -323,8 +364,7 @@ void BM_MatchEndsAtOnce(benchmark::State& state) {
     Pinger pinger(server.port);
     QThread::msleep(1'000);
     const double perPing = loopSecondsPerPing(server, pinger);
-    const double loopBefore = server.loopCpuSeconds();
-    const double socketsBefore = server.socketThreadsCpuSeconds();
+    const Window window(server, pinger);
     pinger.measuring = true;
     QElapsedTimer clock;
     clock.start();
@@ -351,10 +391,7 @@ void BM_MatchEndsAtOnce(benchmark::State& state) {
     // The pings a little longer: the replays' lists go out after they are ready.
     QThread::msleep(500);
     pinger.measuring = false;
-    const double loopSeconds = server.loopCpuSeconds() - loopBefore;
-    const double socketSeconds = server.socketThreadsCpuSeconds() - socketsBefore;
-    printFigures(state, "match_end", matchCount, pinger.roundTrips(), perPing, loopSeconds, socketSeconds,
-                 server.peakMemoryMiB());
+    window.print(state, "match_end", matchCount, pinger.roundTrips(), perPing);
     state.counters["last_message_max_ms"] = quantile(lastMessageMs, 1.0);
     state.counters["all_ended"] = ended ? 1 : 0;
     state.counters["pinger_cpu_per_ping_ms"] = perPing * 1000.0;
@@ -400,6 +437,9 @@ void BM_BuiltReplayRequests(benchmark::State& state) {
           for (int number = first; number < first + count; ++number) {
             std::string accountId;
             players.push_back(signedInPlayer(server.port, "asker" + std::to_string(number) + "_" + stamp, true, &accountId));
+            // The answers are counted, not taken apart: the benchmark's clients on the same
+            // machine spend little of it beside the server.
+            players.back()->countedFromBytes = 64 * 1024;
             replayIds.push_back("replay-asked-" + std::to_string(number) + "-" + stamp);
             std::optional<std::optional<std::string>> kept;
             if (const auto written = keeper.keepReplay(accountId, longReplay(replayIds.back(), accountId),
@@ -459,18 +499,14 @@ void BM_BuiltReplayRequests(benchmark::State& state) {
     Pinger pinger(server.port);
     QThread::msleep(1'000);
     const double perPing = loopSecondsPerPing(server, pinger);
-    const double loopBefore = server.loopCpuSeconds();
-    const double socketsBefore = server.socketThreadsCpuSeconds();
+    const Window window(server, pinger);
     QElapsedTimer measured;
     measured.start();
     pinger.measuring = true;
     go = true;
     while (done < started && measured.elapsed() < 600'000) QThread::msleep(20);
     pinger.measuring = false;
-    const double loopSeconds = server.loopCpuSeconds() - loopBefore;
-    const double socketSeconds = server.socketThreadsCpuSeconds() - socketsBefore;
-    printFigures(state, "request", static_cast<std::int64_t>(playerCount) * asksEach, pinger.roundTrips(), perPing,
-                 loopSeconds, socketSeconds, server.peakMemoryMiB());
+    window.print(state, "request", static_cast<std::int64_t>(playerCount) * asksEach, pinger.roundTrips(), perPing);
     state.counters["all_answered_in_ms"] = static_cast<double>(measured.elapsed());
     state.counters["failed"] = failed.load();
     state.counters["pinger_cpu_per_ping_ms"] = perPing * 1000.0;

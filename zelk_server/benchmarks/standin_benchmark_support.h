@@ -5,6 +5,7 @@
 #include "zelk_build_settings.h"
 #include "online_envelope.h"
 #include "wire_frames.h"
+#include "support/web_socket_frames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -139,17 +141,9 @@ struct Server {
   }
   // The CPU seconds the threads serving the clients' sockets (reading, TLS, writing)
   // have used so far, all of them together.
-  [[nodiscard]] double socketThreadsCpuSeconds() const {
-    double seconds = 0;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(process.processId());
-    for (const auto& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-      QFile name(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
-      if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("zelk-sockets")) continue;
-      QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
-      if (schedstat.open(QIODevice::ReadOnly)) seconds += static_cast<double>(schedstat.readAll().split(' ').value(0).toLongLong()) / 1e9;
-    }
-    return seconds;
-  }
+  [[nodiscard]] double socketThreadsCpuSeconds() const { return socketThreadsSchedstat(0); }
+  // The seconds those threads have waited, runnable, for a core so far.
+  [[nodiscard]] double socketThreadsWaitSeconds() const { return socketThreadsSchedstat(1); }
   // The seconds the server's event-loop thread has waited, runnable, for a core so far
   // (the machine's other work, not the server's own).
   [[nodiscard]] double loopWaitSeconds() const {
@@ -170,70 +164,51 @@ struct Server {
   QTemporaryDir folder;
   QProcess process;
   quint16 port = 0;
+
+ private:
+  // A field of the socket threads' schedstat lines, in seconds, summed.
+  [[nodiscard]] double socketThreadsSchedstat(int field) const {
+    double seconds = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(process.processId());
+    for (const auto& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      QFile name(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+      if (!name.open(QIODevice::ReadOnly) || !name.readAll().startsWith("zelk-sockets")) continue;
+      QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+      if (schedstat.open(QIODevice::ReadOnly)) {
+        seconds += static_cast<double>(schedstat.readAll().split(' ').value(field).toLongLong()) / 1e9;
+      }
+    }
+    return seconds;
+  }
 };
 
-inline QByteArray maskedFrame(quint8 opcode, const QByteArray& payload, bool last = true) {
-  QByteArray frame;
-  frame += char((last ? 0x80 : 0x00) | opcode);
-  if (payload.size() < 126) {
-    frame += char(0x80 | payload.size());
-  } else if (payload.size() < 65'536) {
-    frame += char(0x80 | 126);
-    frame += char(payload.size() >> 8);
-    frame += char(payload.size() & 0xff);
-  } else {
-    frame += char(0x80 | 127);
-    for (int shift = 56; shift >= 0; shift -= 8) frame += char((quint64(payload.size()) >> shift) & 0xff);
-  }
-  const char mask[4] = {0x15, 0x2a, 0x3f, 0x40};
-  frame.append(mask, 4);
-  const qsizetype head = frame.size();
-  frame.resize(head + payload.size());
-  for (qsizetype index = 0; index < payload.size(); ++index) frame[head + index] = char(payload[index] ^ mask[index % 4]);
-  return frame;
-}
-
-// A frame the server sent, read from `buffer` at `at` once it has all arrived; `at` then
-// stands past it.
-struct ServerFrame {
-  int opcode = 0;
-  bool fin = false;
-  QByteArray payload;
-};
-
-inline std::optional<ServerFrame> takeServerFrame(const QByteArray& buffer, qsizetype& at) {
-  if (buffer.size() - at < 2) return std::nullopt;
-  const auto first = static_cast<unsigned char>(buffer[at]);
-  quint64 length = static_cast<unsigned char>(buffer[at + 1]) & 0x7f;
-  qsizetype head = 2;
-  if (length == 126) {
-    if (buffer.size() - at < 4) return std::nullopt;
-    length = (quint64(static_cast<unsigned char>(buffer[at + 2])) << 8) | static_cast<unsigned char>(buffer[at + 3]);
-    head = 4;
-  } else if (length == 127) {
-    if (buffer.size() - at < 10) return std::nullopt;
-    length = 0;
-    for (int index = 0; index < 8; ++index) length = (length << 8) | static_cast<unsigned char>(buffer[at + 2 + index]);
-    head = 10;
-  }
-  if (quint64(buffer.size() - at - head) < length) return std::nullopt;
-  ServerFrame frame{.opcode = first & 0x0f, .fin = (first & 0x80) != 0,
-                    .payload = buffer.mid(at + head, static_cast<qsizetype>(length))};
-  at += head + static_cast<qsizetype>(length);
-  return frame;
-}
+using zelk::server::test::maskedFrame;
+using zelk::server::test::maskedTextFrames;
+using zelk::server::test::takeServerFrame;
 
 // Takes the server's answer to the upgrade from the front of `buffer` once it has all
 // arrived: true for a web socket; a refusal aborts the connection.
 inline bool takeUpgrade(QByteArray& buffer, QSslSocket& socket) {
-  const qsizetype end = buffer.indexOf("\r\n\r\n");
-  if (end < 0) return false;
-  if (!buffer.startsWith("HTTP/1.1 101")) {
-    socket.abort();
-    return false;
-  }
-  buffer.remove(0, end + 4);
-  return true;
+  const auto answer = zelk::server::test::takeUpgradeAnswer(buffer);
+  if (answer && !*answer) socket.abort();
+  return answer.value_or(false);
+}
+
+// What a client that only counts a large message reads of it: the envelope's type, which
+// the server writes first, and its request id, which it writes last; "incomplete" for a
+// text that is not an object with both.
+inline OnlineEnvelope countedEnvelope(const std::string& json) {
+  OnlineEnvelope counted;
+  counted.type = "incomplete";
+  constexpr std::string_view typeKey = R"({"type":")";
+  constexpr std::string_view idKey = R"("requestId":")";
+  if (!json.starts_with(typeKey) || !json.ends_with("\"}")) return counted;
+  const auto typeEnd = json.find('"', typeKey.size());
+  const auto id = json.rfind(idKey);
+  if (typeEnd == std::string::npos || id == std::string::npos || id < typeEnd) return counted;
+  counted.type = json.substr(typeKey.size(), typeEnd - typeKey.size());
+  counted.requestId = json.substr(id + idKey.size(), json.size() - 2 - id - idKey.size());
+  return counted;
 }
 
 // One web-socket connection, driven by the thread that made it: TLS, the upgrade,
@@ -245,9 +220,7 @@ class Connection {
     QObject::connect(&socket_, &QSslSocket::connected,
                      [this] { socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     QObject::connect(&socket_, &QSslSocket::encrypted, [this] {
-      socket_.write("GET /ws?clientVersion=0.14.0&clientPlatform=windows&protocolVersion=176 HTTP/1.1\r\n"
-                    "Host: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+      socket_.write(zelk::server::test::webSocketUpgradeRequest);
     });
     QObject::connect(&socket_, &QSslSocket::readyRead, [this] { read(); });
     socket_.connectToHostEncrypted(QStringLiteral("localhost"), port);
@@ -256,6 +229,12 @@ class Connection {
   // Without a handler, what arrives waits in `inbox`.
   std::function<void(const OnlineEnvelope&)> onEnvelope;
   std::deque<OnlineEnvelope> inbox;
+  // When set, a message of this many bytes or more (a replay's answer, that the client only
+  // counts) is not taken apart: it waits in `inbox` as its type and request id alone. The
+  // first is inflated whole and its text checked to be an object's; a later one that has
+  // the same bytes but for its own request id at the end (the server's stream for it
+  // stores that id as it is) is taken as the same answer, without inflating it again.
+  std::size_t countedFromBytes = 0;
 
   void sendRaw(const QByteArray& frames) { socket_.write(frames); }
   void sendText(const QByteArray& text) { socket_.write(maskedFrame(0x1, text)); }
@@ -265,6 +244,14 @@ class Connection {
   void close() { socket_.abort(); }
   [[nodiscard]] bool closed() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
   [[nodiscard]] bool greeted() const { return greeted_; }
+  // The answer to that request, taken out of the inbox, once it has come.
+  std::optional<OnlineEnvelope> takeAnswer(const std::string& requestId) {
+    const auto found = std::find_if(inbox.begin(), inbox.end(), [&](const auto& envelope) { return envelope.requestId == requestId; });
+    if (found == inbox.end()) return std::nullopt;
+    auto answer = std::move(*found);
+    inbox.erase(found);
+    return answer;
+  }
 
  private:
   void read() {
@@ -286,8 +273,23 @@ class Connection {
   }
 
   void deliver() {
+    const bool counted = countedFromBytes > 0 && static_cast<std::size_t>(message_.size()) >= countedFromBytes;
+    if (counted) {
+      if (auto same = sameAsCounted()) {
+        inbox.push_back(std::move(*same));
+        message_.clear();
+        return;
+      }
+    }
     std::string json = messageOpcode_ == 0x2 ? zelk::server::inflateFrame(std::string_view(message_.constData(), message_.size()))
                                              : message_.toStdString();
+    if (counted) {
+      auto envelope = countedEnvelope(json);
+      if (envelope.type != "incomplete") countedReference_ = {messageOpcode_, std::exchange(message_, {}), envelope.type};
+      message_.clear();
+      inbox.push_back(std::move(envelope));
+      return;
+    }
     message_.clear();
     auto envelope = OnlineEnvelope::fromJson(boost::json::parse(json).as_object());
     if (envelope.type == "connected") {
@@ -301,10 +303,37 @@ class Connection {
     }
   }
 
+  // The message as the counted one before it but for its request id, which stands as it
+  // is in its last bytes: that answer again, to this request.
+  std::optional<OnlineEnvelope> sameAsCounted() const {
+    constexpr qsizetype ownTail = 96;
+    const auto& reference = countedReference_.bytes;
+    if (reference.isEmpty() || countedReference_.opcode != messageOpcode_ ||
+        std::abs(reference.size() - message_.size()) > ownTail) {
+      return std::nullopt;
+    }
+    const qsizetype shorter = std::min(reference.size(), message_.size());
+    const qsizetype shared = std::mismatch(message_.begin(), message_.begin() + shorter, reference.begin()).first - message_.begin();
+    if (shared < shorter - ownTail) return std::nullopt;
+    static const QByteArray idKey = R"("requestId":")";
+    const qsizetype id = message_.lastIndexOf(idKey);
+    const qsizetype idEnd = id < message_.size() - ownTail ? -1 : message_.indexOf('"', id + idKey.size());
+    if (idEnd < 0) return std::nullopt;
+    OnlineEnvelope same;
+    same.type = countedReference_.type;
+    same.requestId = message_.mid(id + idKey.size(), idEnd - id - idKey.size()).toStdString();
+    return same;
+  }
+
   QSslSocket socket_;
   QByteArray buffer_;
   QByteArray message_;
   int messageOpcode_ = 0;
+  struct CountedReference {
+    int opcode = 0;
+    QByteArray bytes;
+    std::string type;
+  } countedReference_;
   bool upgraded_ = false;
   bool greeted_ = false;
 };
@@ -320,9 +349,7 @@ class TextClient {
     QObject::connect(&socket_, &QSslSocket::connected,
                      [this] { socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     QObject::connect(&socket_, &QSslSocket::encrypted, [this] {
-      socket_.write("GET /ws?clientVersion=0.14.0&clientPlatform=windows&protocolVersion=176 HTTP/1.1\r\n"
-                    "Host: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+      socket_.write(zelk::server::test::webSocketUpgradeRequest);
     });
     QObject::connect(&socket_, &QSslSocket::readyRead, [this] { read(); });
     QObject::connect(&socket_, &QSslSocket::disconnected, [this] {
@@ -336,6 +363,7 @@ class TextClient {
   [[nodiscard]] bool upgraded() const { return upgraded_; }
   [[nodiscard]] bool greeted() const { return greeted_; }
   [[nodiscard]] bool closed() const { return socket_.state() == QAbstractSocket::UnconnectedState; }
+  void sendRaw(const QByteArray& frames) { socket_.write(frames); }
   void sendText(const QByteArray& text) { socket_.write(maskedFrame(0x1, text)); }
   void close() { socket_.abort(); }
   // What lives as long as the connection, for timers of its own.
@@ -379,29 +407,28 @@ inline bool runUntil(const std::function<bool()>& condition, int timeoutMs) {
   return true;
 }
 
-// Sends a request and waits for its answer, leaving the other messages in the inbox.
-inline OnlineEnvelope ask(Connection& connection, const std::string& type, boost::json::object payload = {},
-                   int timeoutMs = 30'000) {
+// Sends a request under an id of its own (a mutation's id too, when it is one) and gives
+// that id.
+inline std::string sendRequest(Connection& connection, const std::string& type, boost::json::object payload = {},
+                               bool mutation = false) {
   static std::atomic<std::uint64_t> requests{0};
   OnlineEnvelope request;
   request.type = type;
   request.payload = std::move(payload);
   request.requestId = "r-" + std::to_string(++requests);
+  if (mutation) request.mutationId = request.requestId;
   connection.send(request);
+  return *request.requestId;
+}
+
+// Sends a request and waits for its answer, leaving the other messages in the inbox.
+inline OnlineEnvelope ask(Connection& connection, const std::string& type, boost::json::object payload = {},
+                          int timeoutMs = 30'000, bool mutation = false) {
+  const auto requestId = sendRequest(connection, type, std::move(payload), mutation);
   std::optional<OnlineEnvelope> answer;
-  const bool answered = runUntil(
-      [&] {
-        for (auto it = connection.inbox.begin(); it != connection.inbox.end(); ++it) {
-          if (it->requestId == request.requestId) {
-            answer = std::move(*it);
-            connection.inbox.erase(it);
-            return true;
-          }
-        }
-        return false;
-      },
-      timeoutMs);
-  if (!answered) throw std::runtime_error("no answer to " + type);
+  if (!runUntil([&] { return (answer = connection.takeAnswer(requestId)).has_value(); }, timeoutMs)) {
+    throw std::runtime_error("no answer to " + type);
+  }
   return *answer;
 }
 

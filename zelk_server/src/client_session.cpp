@@ -368,11 +368,20 @@ void ClientSession::write(const Outgoing& frame) {
     // The session may be gone by the time this runs: it holds only the sockets' side.
     onSocketThread([sockets = sockets(), bytes, binary = frame.binary, leading = frame.leadingFrames,
                     payload = frame.frames.isEmpty() ? frame.bytes : frame.frames, text = frame.text,
-                    framed = !frame.frames.isEmpty()] {
-      if (framed) {
+                    framed = !frame.frames.isEmpty(), byHand = framed_] {
+      if (framed || byHand) {
+        // Where frames are handed to TLS by hand, every message queues behind them: one
+        // sent through the web socket would begin between two frames of a larger message.
+        QByteArray frames = payload;
+        if (!framed) {
+          const QByteArray message = binary ? payload : text.toUtf8();
+          const auto made = webSocketMessageFrames(
+              binary, std::string_view(message.constData(), static_cast<std::size_t>(message.size())), tlsFramePayloadBytes);
+          frames = QByteArray(made.data(), static_cast<qsizetype>(made.size()));
+        }
         if (!leading.isEmpty()) sockets.counters->forTls.push_back(leading);
-        sockets.counters->forTls.push_back(payload);
-        sockets.counters->forTlsBytes += leading.size() + payload.size();
+        sockets.counters->forTls.push_back(frames);
+        sockets.counters->forTlsBytes += leading.size() + frames.size();
         feedTls(sockets);
       } else if (binary) {
         sockets.socket->sendBinaryMessage(payload);

@@ -5,6 +5,7 @@
 #include "outgoing_batch.h"
 #include "shared_message.h"
 #include "wire_frames.h"
+#include "support/web_socket_frames.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -263,19 +264,7 @@ class NonReadingClient {
     EXPECT_TRUE(waitUntil([this] { return upgraded_; }));
   }
 
-  void sendText(const QByteArray& text) {
-    QByteArray frame;
-    frame += char(0x81);
-    if (text.size() < 126) {
-      frame += char(0x80 | text.size());
-    } else {
-      frame += char(0x80 | 126);
-      frame += char((text.size() >> 8) & 0xff);
-      frame += char(text.size() & 0xff);
-    }
-    frame += QByteArray(4, '\0');  // a mask of zeros leaves the text as it is
-    socket_.write(frame + text);
-  }
+  void sendText(const QByteArray& text) { socket_.write(test::maskedFrame(0x1, text)); }
 
   // From now on reads whatever comes.
   void readEverything() {
@@ -298,26 +287,12 @@ class NonReadingClient {
     }
     if (!reading_) return;
     buffer_ += socket_.readAll();
-    while (buffer_.size() >= 2) {
-      quint64 length = static_cast<unsigned char>(buffer_[1]) & 0x7f;
-      qsizetype head = 2;
-      if (length == 126) {
-        if (buffer_.size() < 4) return;
-        length = (quint64(static_cast<unsigned char>(buffer_[2])) << 8) | static_cast<unsigned char>(buffer_[3]);
-        head = 4;
-      } else if (length == 127) {
-        if (buffer_.size() < 10) return;
-        length = 0;
-        for (int index = 0; index < 8; ++index) length = (length << 8) | static_cast<unsigned char>(buffer_[2 + index]);
-        head = 10;
-      }
-      if (quint64(buffer_.size() - head) < length) return;
-      const bool last = (static_cast<unsigned char>(buffer_[0]) & 0x80) != 0;
+    qsizetype at = 0;
+    while (auto frame = test::takeServerFrame(buffer_, at)) {
       // A large message comes as a first frame and continuation frames.
-      if ((buffer_[0] & 0x0f) != 0) message_.clear();
-      message_ += buffer_.mid(head, static_cast<qsizetype>(length));
-      buffer_.remove(0, head + static_cast<qsizetype>(length));
-      if (!last) continue;
+      if (frame->opcode != 0) message_.clear();
+      message_ += frame->payload;
+      if (!frame->fin) continue;
       boost::json::error_code error;
       const auto json = boost::json::parse(std::exchange(message_, {}).toStdString(), error);
       if (error || !json.is_object()) continue;
@@ -325,6 +300,7 @@ class NonReadingClient {
         answered_.emplace_back(id->get_string());
       }
     }
+    buffer_.remove(0, at);
   }
 
   QTcpSocket socket_;

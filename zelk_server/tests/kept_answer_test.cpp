@@ -1,6 +1,7 @@
 #include "kept_answer.h"
 
 #include "wire_frames.h"
+#include "support/web_socket_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -60,23 +61,13 @@ struct ReadFrames {
 };
 ReadFrames readFrames(const std::string& frames) {
   ReadFrames read;
-  std::size_t at = 0;
-  while (at < frames.size()) {
-    const auto byte = [&](std::size_t index) { return static_cast<std::uint64_t>(static_cast<unsigned char>(frames[at + index])); };
-    std::uint64_t length = byte(1) & 0x7f;
-    std::size_t head = 2;
-    if (length == 126) {
-      length = (byte(2) << 8) | byte(3);
-      head = 4;
-    } else if (length == 127) {
-      length = 0;
-      for (std::size_t index = 2; index < 10; ++index) length = (length << 8) | byte(index);
-      head = 10;
-    }
-    read.heads.emplace_back(static_cast<int>(byte(0) & 0x0f), (byte(0) & 0x80) != 0);
-    read.payload += frames.substr(at + head, length);
-    at += head + length;
+  const QByteArray bytes = QByteArray::fromStdString(frames);
+  qsizetype at = 0;
+  while (auto frame = test::takeServerFrame(bytes, at)) {
+    read.heads.emplace_back(frame->opcode, frame->fin);
+    read.payload += frame->payload.toStdString();
   }
+  EXPECT_EQ(at, bytes.size()) << "a frame was cut short";
   return read;
 }
 

@@ -192,6 +192,16 @@ class StandinServerTest : public ::testing::Test {
     waitUntil([&] { return clock.elapsed() >= moreMs; }, moreMs + 100);
   }
 
+  // Keeps `replay` as a finished match keeps it, beside the running server.
+  void keepReplay(const std::string& ownerId, const protocol::OnlineCompactReplayData& replay) {
+    AccountService otherAccounts(folder.filePath(QStringLiteral("other-accounts.sqlite")));
+    ReplayService keeper(QDir(options.dataDir).filePath(QStringLiteral("replays.sqlite")), otherAccounts);
+    std::optional<std::optional<std::string>> kept;
+    ASSERT_EQ(keeper.keepReplay(ownerId, replay, [&](const auto& error) { kept = error; }), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return kept.has_value(); }, 30'000));
+    ASSERT_EQ(*kept, std::nullopt);
+  }
+
   // The account the last client of signedInClient() signed in as.
   std::string lastAccountId;
   QTemporaryDir folder;
@@ -346,15 +356,7 @@ TEST_F(StandinServerTest, ReplaysAreExpandedOffTheEventLoopAFewAtATimeAndKept) {
   ASSERT_FALSE(ownerId.empty());
   const auto replay = longReplay("replay-long", ownerId);
   ASSERT_GT(replay.actions.size(), 100u);
-  {
-    // Kept as a finished match keeps it, beside the running server.
-    AccountService otherAccounts(folder.filePath(QStringLiteral("other-accounts.sqlite")));
-    ReplayService keeper(QDir(options.dataDir).filePath(QStringLiteral("replays.sqlite")), otherAccounts);
-    std::optional<std::optional<std::string>> kept;
-    ASSERT_EQ(keeper.keepReplay(ownerId, replay, [&](const auto& error) { kept = error; }), std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return kept.has_value(); }, 30'000));
-    ASSERT_EQ(*kept, std::nullopt);
-  }
+  ASSERT_NO_FATAL_FAILURE(keepReplay(ownerId, replay));
 
   // What the loop spent of the CPU that fetching the replay took, and that CPU.
   int fetches = 0;
@@ -409,20 +411,37 @@ TEST_F(StandinServerTest, ALargeAnswerGoesOutInFramesThatOtherAnswersPassBetween
   start();
   auto& player = signedInClient("large@example.test");
   const auto ownerId = lastAccountId;
-  {
-    AccountService otherAccounts(folder.filePath(QStringLiteral("other-accounts.sqlite")));
-    ReplayService keeper(QDir(options.dataDir).filePath(QStringLiteral("replays.sqlite")), otherAccounts);
-    std::optional<std::optional<std::string>> kept;
-    ASSERT_EQ(keeper.keepReplay(ownerId, longReplay("replay-large", ownerId), [&](const auto& error) { kept = error; }),
-              std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return kept.has_value(); }, 30'000));
-  }
+  ASSERT_NO_FATAL_FAILURE(keepReplay(ownerId, longReplay("replay-large", ownerId)));
   player.send(test::maskedFrame(0x1, envelope("getReplay", "large", {{"replayId", "replay-large"}})));
   const auto fetched = answer(player, "large", 60'000);
   ASSERT_TRUE(fetched.is_object());
   ASSERT_EQ(fetched.at("type"), "replayData");
   EXPECT_GT(boost::json::serialize(fetched).size(), std::size_t{4 * 64 * 1024}) << "not a large answer";
   EXPECT_LE(player.largestFrameBytes(), 64 * 1024);
+}
+
+// The same connection's later messages go out behind the whole of a large answer, never
+// between two of its frames: a web socket's message may not begin inside another.
+TEST_F(StandinServerTest, ALaterMessageOfTheSameConnectionWaitsBehindALargeAnswersFrames) {
+  start();
+  auto& player = signedInClient("behind@example.test");
+  const auto ownerId = lastAccountId;
+  ASSERT_NO_FATAL_FAILURE(keepReplay(ownerId, longReplay("replay-behind", ownerId)));
+  // Made once, then kept: asked again, the answer leaves at once with the pings behind it.
+  player.send(test::maskedFrame(0x1, envelope("getReplay", "made", {{"replayId", "replay-behind"}})));
+  ASSERT_TRUE(waitUntil([&] { return answerIndex(player, "made").has_value(); }, 60'000));
+  QByteArray asked = test::maskedFrame(0x1, envelope("getReplay", "kept", {{"replayId", "replay-behind"}}));
+  for (int ping = 0; ping < 20; ++ping) asked += test::maskedFrame(0x1, envelope("ping", ("p-" + std::to_string(ping)).c_str()));
+  player.send(asked);
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return player.messagesBegunInsideAnother() > 0 ||
+               (answerIndex(player, "kept").has_value() && answerIndex(player, "p-19").has_value());
+      },
+      60'000));
+  ASSERT_EQ(player.messagesBegunInsideAnother(), 0);
+  EXPECT_EQ(answer(player, "kept", 0).at("type"), "replayData");
+  EXPECT_LT(*answerIndex(player, "kept"), *answerIndex(player, "p-0"));
 }
 
 }  // namespace standin_server_test

@@ -83,6 +83,10 @@ SocialService::SocialService(const QString& databasePath, const AccountService& 
        }) {
     database_.run(QString::fromUtf8(statement));
   }
+  auto friendships = database_.run(QStringLiteral("SELECT account_id, friend_id FROM friendships"));
+  while (friendships.next()) {
+    friendsByAccount_[friendships.value(0).toString().toStdString()].insert(friendships.value(1).toString().toStdString());
+  }
 }
 
 // --- Reading ---------------------------------------------------------------------------
@@ -100,10 +104,8 @@ std::string SocialService::requireNamed(const Session& session) const {
 }
 
 bool SocialService::areFriends(const std::string& accountId, const std::string& friendId) const {
-  return database_
-      .run(QStringLiteral("SELECT 1 FROM friendships WHERE account_id = ? AND friend_id = ?"),
-           {socialServiceQText(accountId), socialServiceQText(friendId)})
-      .next();
+  const auto friends = friendsByAccount_.find(accountId);
+  return friends != friendsByAccount_.end() && friends->second.contains(friendId);
 }
 
 std::optional<OnlineFriendMessageView> SocialService::message(const std::string& messageId) const {
@@ -338,10 +340,9 @@ bool SocialService::replaySharedWith(const std::string& accountId, const std::st
 }
 
 void SocialService::battleChanged(const std::string& accountId) {
-  auto friends = database_.run(QStringLiteral("SELECT friend_id FROM friendships WHERE account_id = ?"), {socialServiceQText(accountId)});
-  std::vector<std::string> told;
-  while (friends.next()) told.push_back(friends.value(0).toString().toStdString());
-  for (const auto& friendId : told) notify(friendId, "friendPresenceUpdated");
+  const auto friends = friendsByAccount_.find(accountId);
+  if (friends == friendsByAccount_.end()) return;
+  for (const auto& friendId : friends->second) notify(friendId, "friendPresenceUpdated");
 }
 
 void SocialService::mutate(Session& session, const OnlineEnvelope& request,
@@ -403,6 +404,7 @@ void SocialService::registerMessages(MessageRegistry& messages) {
         for (const auto& [one, other] : {std::pair{accountId, *target}, std::pair{*target, accountId}}) {
           database_.run(QStringLiteral("INSERT OR IGNORE INTO friendships (account_id, friend_id) VALUES (?, ?)"),
                         {socialServiceQText(one), socialServiceQText(other)});
+          friendsByAccount_[one].insert(other);
         }
         cause = "friendRequestUpdated";
       } else {
@@ -436,6 +438,7 @@ void SocialService::registerMessages(MessageRegistry& messages) {
         for (const auto& [one, other] : {std::pair{accountId, sender}, std::pair{sender, accountId}}) {
           database_.run(QStringLiteral("INSERT OR IGNORE INTO friendships (account_id, friend_id) VALUES (?, ?)"),
                         {socialServiceQText(one), socialServiceQText(other)});
+          friendsByAccount_[one].insert(other);
         }
       }
       told = sender;
@@ -450,6 +453,8 @@ void SocialService::registerMessages(MessageRegistry& messages) {
       database_.run(QStringLiteral("DELETE FROM friendships WHERE (account_id = ? AND friend_id = ?) OR "
                                    "(account_id = ? AND friend_id = ?)"),
                     {socialServiceQText(accountId), socialServiceQText(friendId), socialServiceQText(friendId), socialServiceQText(accountId)});
+      friendsByAccount_[accountId].erase(friendId);
+      friendsByAccount_[friendId].erase(accountId);
       database_.run(QStringLiteral("UPDATE game_invites SET status = 'cancelled' WHERE status = 'pending' AND "
                                    "((from_id = ? AND to_id = ?) OR (from_id = ? AND to_id = ?))"),
                     {socialServiceQText(accountId), socialServiceQText(friendId), socialServiceQText(friendId), socialServiceQText(accountId)});

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +99,9 @@ class SocialService {
   ServiceDatabase database_;
   MutationResults mutations_;
   std::map<const Session*, WireState> wire_;
+  // Each account's friends as stored, kept beside the table: a match's end asks whether its
+  // players are friends and whom to tell, and must not read the database on the loop for it.
+  std::map<std::string, std::set<std::string>> friendsByAccount_;
 };
 
 // The operations that turn one compact social state into the other: members of

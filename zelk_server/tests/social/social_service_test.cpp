@@ -265,5 +265,23 @@ TEST_F(SocialServiceTest, AGameBetweenFriendsLeavesItsResultInTheirConversationA
   EXPECT_TRUE(social.viewFor(lark.accountId).messages.empty()) << "only friends get a result";
 }
 
+// Friendships are known from the file as the service starts again, and one removed or
+// made is known at once, by those who ask whether two players are friends too.
+TEST_F(SocialServiceTest, FriendshipsAreKnownAcrossARestartAndAsSoonAsTheyChange) {
+  auto& mira = player("Mira");
+  auto& rook = player("Rook");
+  auto& lark = player("Lark");
+  befriend(mira, rook, "rook");
+  befriend(mira, lark, "lark");
+  ASSERT_EQ(mutate(mira, "removeFriend", {{"friendAccountId", lark.accountId}}).type, "mutationAccepted");
+  EXPECT_FALSE(social.friendsWith(mira.accountId, lark.accountId));
+  EXPECT_FALSE(social.friendsWith(lark.accountId, mira.accountId));
+
+  const SocialService again{folder.filePath("social.sqlite"), accounts, decks};
+  EXPECT_TRUE(again.friendsWith(mira.accountId, rook.accountId));
+  EXPECT_TRUE(again.friendsWith(rook.accountId, mira.accountId));
+  EXPECT_FALSE(again.friendsWith(mira.accountId, lark.accountId));
+}
+
 }  // namespace social_service_test
 }  // namespace zelk::server

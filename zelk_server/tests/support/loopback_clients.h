@@ -5,6 +5,7 @@
 // sockets that misbehave on purpose.
 
 #include "standin_server.h"
+#include "support/web_socket_frames.h"
 #include "zelk_build_settings.h"
 
 #include <QCoreApplication>
@@ -55,40 +56,6 @@ inline QSslConfiguration trustedClientTls() {
   return tls;
 }
 
-inline QByteArray maskedFrame(quint8 opcode, const QByteArray& payload, bool masked = true) {
-  QByteArray frame;
-  frame += char(0x80 | opcode);
-  const char maskBit = masked ? char(0x80) : char(0);
-  if (payload.size() < 126) {
-    frame += char(maskBit | payload.size());
-  } else if (payload.size() < 65'536) {
-    frame += char(maskBit | 126);
-    frame += char((payload.size() >> 8) & 0xff);
-    frame += char(payload.size() & 0xff);
-  } else {
-    frame += char(maskBit | 127);
-    for (int shift = 56; shift >= 0; shift -= 8) frame += char((quint64(payload.size()) >> shift) & 0xff);
-  }
-  const char mask[4] = {0x37, 0x5a, 0x11, 0x6c};
-  if (!masked) return frame + payload;
-  frame.append(mask, 4);
-  const qsizetype head = frame.size();
-  frame.resize(head + payload.size());
-  for (qsizetype index = 0; index < payload.size(); ++index) frame[head + index] = char(payload[index] ^ mask[index % 4]);
-  return frame;
-}
-
-// A text message in frames of at most `frameBytes` (the client sends large ones in 512 KiB frames).
-inline QByteArray maskedTextFrames(const QByteArray& payload, qsizetype frameBytes) {
-  QByteArray frames;
-  for (qsizetype at = 0; at < payload.size(); at += frameBytes) {
-    QByteArray frame = maskedFrame(at == 0 ? 0x1 : 0x0, payload.mid(at, frameBytes));
-    if (at + frameBytes < payload.size()) frame[0] = char(frame[0] & 0x7f);
-    frames += frame;
-  }
-  return frames;
-}
-
 // TLS with TCP_NODELAY, the upgrade written the moment the handshake ends, then
 // the server's frames one by one.
 class RawWebSocketClient {
@@ -105,9 +72,7 @@ class RawWebSocketClient {
     QObject::connect(&socket_, &QSslSocket::connected,
                      [this] { socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1); });
     QObject::connect(&socket_, &QSslSocket::encrypted, [this] {
-      socket_.write("GET /ws?clientVersion=0.14.0&clientPlatform=windows&protocolVersion=176 HTTP/1.1\r\n"
-                    "Host: localhost\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+      socket_.write(webSocketUpgradeRequest);
       upgradeSent_.start();
     });
     QObject::connect(&socket_, &QSslSocket::readyRead, [this] { read(); });
@@ -121,44 +86,41 @@ class RawWebSocketClient {
   [[nodiscard]] const QList<Frame>& frames() const { return frames_; }
   // The payload of the largest frame read, a message's continuation frames each apart.
   [[nodiscard]] qsizetype largestFrameBytes() const { return largestFrameBytes_; }
+  // The messages that began while another's frames were still coming: none, where the
+  // server keeps to the protocol.
+  [[nodiscard]] int messagesBegunInsideAnother() const { return messagesBegunInsideAnother_; }
   void send(const QByteArray& frame) { socket_.write(frame); }
   QSslSocket& socket() { return socket_; }
 
  private:
   void read() {
     buffer_ += socket_.readAll();
+    // A refused upgrade leaves the client without frames.
+    if (refused_) return buffer_.clear();
     if (!upgraded_) {
-      const qsizetype end = buffer_.indexOf("\r\n\r\n");
-      if (end < 0) return;
-      if (!buffer_.startsWith("HTTP/1.1 101")) return;
-      buffer_.remove(0, end + 4);
-      upgraded_ = true;
+      const auto answer = takeUpgradeAnswer(buffer_);
+      if (!answer) return;
+      upgraded_ = *answer;
+      refused_ = !upgraded_;
+      if (refused_) return buffer_.clear();
     }
-    while (buffer_.size() >= 2) {
-      qsizetype length = static_cast<unsigned char>(buffer_[1]) & 0x7f;
-      qsizetype head = 2;
-      if (length == 126) {
-        if (buffer_.size() < 4) return;
-        length = (static_cast<unsigned char>(buffer_[2]) << 8) | static_cast<unsigned char>(buffer_[3]);
-        head = 4;
-      } else if (length == 127) {
-        if (buffer_.size() < 10) return;
-        length = 0;
-        for (int index = 0; index < 8; ++index) length = (length << 8) | static_cast<unsigned char>(buffer_[2 + index]);
-        head = 10;
-      }
-      if (buffer_.size() < head + length) return;
+    qsizetype at = 0;
+    while (auto frame = takeServerFrame(buffer_, at)) {
       if (greetingDelayMs_ < 0) greetingDelayMs_ = upgradeSent_.elapsed();
-      const auto opcode = static_cast<quint8>(buffer_[0] & 0x0f);
-      largestFrameBytes_ = std::max(largestFrameBytes_, length);
-      // A continuation frame carries on the message before it.
-      if (opcode == 0x0 && !frames_.isEmpty()) {
-        frames_.last().payload += buffer_.mid(head, length);
-      } else {
-        frames_.append({opcode, buffer_.mid(head, length)});
+      largestFrameBytes_ = std::max(largestFrameBytes_, frame->payload.size());
+      // Control frames may come between a message's frames.
+      if (frame->opcode < 0x8) {
+        if (frame->opcode != 0x0 && inMessage_) ++messagesBegunInsideAnother_;
+        inMessage_ = !frame->fin;
       }
-      buffer_.remove(0, head + length);
+      // A continuation frame carries on the message before it.
+      if (frame->opcode == 0x0 && !frames_.isEmpty()) {
+        frames_.last().payload += frame->payload;
+      } else {
+        frames_.append({static_cast<quint8>(frame->opcode), std::move(frame->payload)});
+      }
     }
+    buffer_.remove(0, at);
   }
 
   QSslSocket socket_;
@@ -167,7 +129,10 @@ class RawWebSocketClient {
   QList<Frame> frames_;
   qint64 greetingDelayMs_ = -1;
   qsizetype largestFrameBytes_ = 0;
+  int messagesBegunInsideAnother_ = 0;
+  bool inMessage_ = false;
   bool upgraded_ = false;
+  bool refused_ = false;
 };
 
 // Ways of opening a TCP connection to a TLS port and never finishing the handshake.
