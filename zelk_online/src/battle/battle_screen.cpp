@@ -110,7 +110,8 @@ BattleScreenController::~BattleScreenController() {
   deckPicker_.dismissPicker();
   if (localMatchHost_) {
     disconnect(localMatchHost_, nullptr, this, nullptr);
-    delete localMatchHost_.data();
+    // A host whose match screen is open goes after that screen, not with the lobby.
+    if (localMatchHost_->parent() == this) delete localMatchHost_.data();
   }
 }
 

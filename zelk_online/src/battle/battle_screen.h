@@ -55,7 +55,9 @@ class BattleCardCatalog : public QObject {
 };
 
 // The page that carries a local match while the match screen shows it. It
-// owns the session and ends it when the page closes.
+// owns the session and ends it when the page closes. Once the match screen is
+// open the host belongs to it and goes after it, whatever closes first (the
+// lobby, the window): nothing of the screen outlives the session.
 class LocalSelfGameHost : public QObject {
   Q_OBJECT
   QML_ELEMENT

@@ -88,6 +88,8 @@ bool LocalSelfGameHost::openMatchScreen(QObject* anyItemOfWindow, QObject* uiPre
     return false;
   }
   connect(screen, &QObject::destroyed, this, &LocalSelfGameHost::close);
+  // Children go after their parent's own teardown, in which the screen lets go of the session.
+  setParent(screen);
   return true;
 }
 
@@ -151,7 +153,8 @@ void BattleScreenController::openLocalMatch(std::unique_ptr<LocalSelfGameHost> h
     if (localMatchHost_ != page) return;
     localMatchHost_.clear();
     Q_EMIT localMatchHostChanged();
-    page->deleteLater();
+    // A host that opened its match screen goes with that screen.
+    if (page->parent() == this) page->deleteLater();
   });
   localMatchHost_ = page;
   Q_EMIT localMatchHostChanged();

@@ -178,10 +178,38 @@ void OnlineRoomAutoNavigatorItem::start() {
   navigator_ = std::make_unique<OnlineRoomAutoNavigator>(
       *client_, QtEventLoopScheduler::instance(),
       OnlineRoomAutoNavigator::Navigation{.ownPageIsCurrent = [this] { return ownPageIsCurrent(); },
-                                          .openMatchPage = [this](OnlineGameClient& client) { openMatchPage(client); }});
+                                          .openMatchPage = [this](OnlineGameClient& client) { openMatchPage(client); },
+                                          .leavePageAbove = [this] { return leavePageAbove(); },
+                                          .stackAtRest = [this] { return stackAtRest(); }});
 }
 
 bool OnlineRoomAutoNavigatorItem::ownPageIsCurrent() const { return itemsPageIsCurrent(this); }
+
+// Only a match screen pushed by itself is a match of no room: an online match's page holds
+// its screen inside.
+bool OnlineRoomAutoNavigatorItem::leavePageAbove() {
+  QQuickItem* stack = enclosingNavigationStack(this);
+  const auto* current = stack != nullptr ? qvariant_cast<QQuickItem*>(stack->property("currentItem")) : nullptr;
+  if (current == nullptr || current->objectName() != QLatin1String("game-scene-screen-page")) return false;
+  auto* screen = qvariant_cast<game_scene::GameSceneScreenPage*>(current->property("screen"));
+  if (screen == nullptr || !screen->leaveForRoom()) return false;
+  if (followedStack_ != stack) {
+    if (followedStack_) disconnect(followedStack_, nullptr, this, nullptr);
+    followedStack_ = stack;
+    connect(stack, SIGNAL(currentItemChanged()), this, SLOT(stackChanged()));
+    connect(stack, SIGNAL(busyChanged()), this, SLOT(stackChanged()));
+  }
+  return true;
+}
+
+bool OnlineRoomAutoNavigatorItem::stackAtRest() const {
+  const QQuickItem* stack = enclosingNavigationStack(this);
+  return stack == nullptr || !stack->property("busy").toBool();
+}
+
+void OnlineRoomAutoNavigatorItem::stackChanged() {
+  if (navigator_) navigator_->stackChanged();
+}
 
 void OnlineRoomAutoNavigatorItem::openMatchPage(OnlineGameClient& client) {
   QQuickItem* stack = enclosingNavigationStack(this);

@@ -91,7 +91,8 @@ class OnlineGameScenePageHost : public QObject, public QQmlParserStatus {
 
 // Wraps the home screen: once the player is seated in a new room, and the page that
 // holds this item is the current page of its navigation stack, the match page is
-// pushed onto that stack.
+// pushed onto that stack. A local match or a replay shown over that page leaves first,
+// as its own way home does, and the match page comes once it is gone.
 class OnlineRoomAutoNavigatorItem : public QQuickItem {
   Q_OBJECT
   QML_NAMED_ELEMENT(OnlineRoomAutoNavigator)
@@ -115,11 +116,16 @@ class OnlineRoomAutoNavigatorItem : public QQuickItem {
  private:
   void start();
   [[nodiscard]] bool ownPageIsCurrent() const;
+  bool leavePageAbove();
+  [[nodiscard]] bool stackAtRest() const;
+  Q_SLOT void stackChanged();
   void openMatchPage(OnlineGameClient& client);
 
   QPointer<OnlineGameClient> client_;
   QPointer<QObject> preferences_;
   std::unique_ptr<OnlineRoomAutoNavigator> navigator_;
+  // The stack followed while a page above leaves.
+  QPointer<QQuickItem> followedStack_;
 };
 
 }  // namespace zelk::online

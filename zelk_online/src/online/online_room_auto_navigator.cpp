@@ -19,6 +19,7 @@ void OnlineRoomAutoNavigator::setClient(OnlineGameClient& client) {
   client_ = &client;
   listen();
   lastRoomId_.reset();
+  pageLeftFor_.reset();
   openingScheduled_ = false;
   afterFrame_ = scheduler_.afterNextFrame([this] { check(); });
 }
@@ -27,9 +28,19 @@ void OnlineRoomAutoNavigator::check() {
   const auto& room = client_->room();
   if (!room) {
     lastRoomId_.reset();
+    pageLeftFor_.reset();
     return;
   }
-  if (openingScheduled_ || room->roomId == lastRoomId_ || !navigation_.ownPageIsCurrent()) return;
+  if (openingScheduled_ || room->roomId == lastRoomId_) return;
+  if (!navigation_.ownPageIsCurrent()) {
+    // The player entered the room over a match of no room (an invitation accepted over a
+    // local match's result): that page leaves for it, once.
+    if (room->roomId != pageLeftFor_ && navigation_.leavePageAbove && navigation_.leavePageAbove()) {
+      pageLeftFor_ = room->roomId;
+    }
+    return;
+  }
+  if (!pageAboveGone(room->roomId)) return;
   openingScheduled_ = true;
   afterFrame_ = scheduler_.afterNextFrame([this] { checkAfterFrame(); });
 }
@@ -38,9 +49,18 @@ void OnlineRoomAutoNavigator::check() {
 void OnlineRoomAutoNavigator::checkAfterFrame() {
   openingScheduled_ = false;
   const auto& room = client_->room();
-  if (!room || room->roomId == lastRoomId_ || !navigation_.ownPageIsCurrent()) return;
+  if (!room || room->roomId == lastRoomId_ || !navigation_.ownPageIsCurrent() || !pageAboveGone(room->roomId)) return;
   lastRoomId_ = room->roomId;
+  pageLeftFor_.reset();
   navigation_.openMatchPage(*client_);
+}
+
+void OnlineRoomAutoNavigator::stackChanged() {
+  if (pageLeftFor_) check();
+}
+
+bool OnlineRoomAutoNavigator::pageAboveGone(const std::string& roomId) const {
+  return roomId != pageLeftFor_ || !navigation_.stackAtRest || navigation_.stackAtRest();
 }
 
 }  // namespace zelk::online

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
@@ -226,6 +227,53 @@ TEST_F(OnlineMatchTrainingEndToEnd, AnInvitationAcceptedOverAFinishedOnlineMatch
   // The replay of the match has taken over Rook's result by now.
   QTest::qWait(1'500);
   ASSERT_NO_FATAL_FAILURE(inviteOverTheResultAndMeetInTheTrainingRoom(ada, rook, firstRoom));
+}
+
+// Rook ends a local Solo vs Self match by conceding and stays on its result; Ada invites
+// him to training, and he accepts over that result. The local match ends with its page,
+// before the room's opens, and Rook's program closes cleanly afterwards.
+TEST_F(OnlineMatchTrainingEndToEnd, AnInvitationAcceptedOverALocalMatchsResultTakesBothIntoTheRoom) {
+  // A local match takes only Characters, Events and Stages of the program's own cards into a deck.
+  const protocol::OnlineSavedDeck crewDeck{.id = "deck-1", .name = "Crew", .leaderId = "TW01-001",
+                                           .cards = {{"TW01-011", 4}, {"TW01-013", 4}, {"TW01-014", 4}},
+                                           .libraryOrder = std::nullopt};
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  auto closing = std::make_unique<StandinProgram>(server, "Rook", std::vector{crewDeck});
+  StandinProgram& rook = *closing;
+  ASSERT_NO_FATAL_FAILURE(makeFriends(ada, rook));
+  for (auto* program : {&ada, &rook}) ASSERT_NO_FATAL_FAILURE(test::waitForLobby(*program));
+  ASSERT_NO_FATAL_FAILURE(test::chooseMode(rook, "soloVsSelf"));
+  rook.clickOnceSettled("battle-play");
+  rook.clickOnceSettled("battle-solo-opponent-deck-picker-deck-1");
+  const bool opened = test::waitUntil([&] { return test::matchScreen(rook) != nullptr; }, 20'000);
+  if (!opened) static_cast<void>(test::saveScreenshot(rook.grab(), "online_training_no_local_match.png"));
+  ASSERT_TRUE(opened) << rook.errors.join("\n").toStdString();
+  if (test::waitUntil([&] { return rook.shows("first-game-gesture-notice-confirm"); }, 5'000)) {
+    rook.clickOnceSettled("first-game-gesture-notice-confirm");
+    ASSERT_TRUE(test::waitUntil([&] { return !rook.shows("first-game-gesture-notice"); }));
+  }
+  // Rook starts, keeps both opening hands and concedes.
+  ASSERT_TRUE(test::waitUntil([&] { return rook.shows("game-scene-choose-first"); }, 15'000));
+  rook.clickOnceSettled("game-scene-choose-first");
+  for (int hand = 0; hand < 2; ++hand) {
+    const bool offered = test::waitUntil([&] { return !test::dockEntry(rook, "Keep").isEmpty(); }, 15'000);
+    if (!offered) break;
+    rook.clickOnceSettled(test::dockEntry(rook, "Keep"));
+    QTest::qWait(500);
+  }
+  if (!rook.shows("game-scene-game-over-card")) {
+    rook.clickOnceSettled("game-scene-menu-button");
+    rook.clickOnceSettled("game-scene-menu-concede");
+  }
+  const bool ended = test::waitUntil([&] { return rook.shows("game-scene-game-over-card"); }, 20'000);
+  if (!ended) static_cast<void>(test::saveScreenshot(rook.grab(), "online_training_local_match_not_ended.png"));
+  ASSERT_TRUE(ended) << test::dockLabels(rook).toStdString();
+  ASSERT_NO_FATAL_FAILURE(inviteOverTheResultAndMeetInTheTrainingRoom(ada, rook, std::nullopt));
+  EXPECT_EQ(rook.find("battle-local-match-page"), nullptr) << "the local match has ended with its page";
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_training_room_after_local_match.png"));
+  // Rook closes his program in the room: nothing of the local match is left to outlive it.
+  closing.reset();
 }
 
 // The ids of the cards in the program's own hand.

@@ -399,6 +399,15 @@ void GameSceneScreenPage::backToHome() {
   guarded([this] { shownScreen().backToHome(); });
 }
 
+// The whole page leaves, not the seat shown: a seat of a local match would ask first.
+bool GameSceneScreenPage::leaveForRoom() {
+  if (leavingForRoom_) return true;
+  if (!screen_->shown() || screen_->activeSessionIsOnlineClient()) return false;
+  leavingForRoom_ = true;
+  guarded([this] { screen_->leaveSceneAndReturnHome(); });
+  return true;
+}
+
 void GameSceneScreenPage::concede() {
   guarded([this] { shownScreen().concede(); });
 }

@@ -158,6 +158,10 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   // A click beside the open drawers closes them; one on a way home then goes home too.
   Q_INVOKABLE void closeDrawers(bool thenHome);
   Q_INVOKABLE void backToHome();
+  // The player entered a room elsewhere (an invitation accepted over this page): a match of
+  // no room, a local match or a replay, leaves for it as its way home does, without asking.
+  // False, and nothing done, for the live match of a room.
+  bool leaveForRoom();
   Q_INVOKABLE void concede();
   Q_INVOKABLE void setMenuOpen(bool open);
   Q_INVOKABLE void submitAction(int index);
@@ -206,6 +210,7 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   int nextConfirmation_ = 1;
   std::vector<std::function<void()>> afterRemoval_;
   bool routeAboveFirst_ = false;
+  bool leavingForRoom_ = false;
   // Built after the screen and ended before it: they point into its sessions.
   views::SceneSideMenuModel sideMenu_;
   views::SceneDesktopChatRevealPresentation chatRevealPresentation_{};
