@@ -300,7 +300,7 @@ GameState deepCopy(const GameState& state) {
       .eventBaseCostsActivatedThisTurn = fresh(state.eventBaseCostsActivatedThisTurn),
       .extraTurnPlayerIds = fresh(state.extraTurnPlayerIds),
       .trainingOpeningHandEditedPlayerIds = fresh(state.trainingOpeningHandEditedPlayerIds),
-      .eventLog = fresh(state.eventLog),
+      .eventLog = RuleLogLines(state.eventLog.vector()),
       .gameLog = freshLog(state.gameLog),
   });
 }

@@ -130,7 +130,7 @@ TEST(GameLogText, EmptyHeadsAndEmptyLines) {
 }
 
 TEST(RuleLog, The65thLineDropsTheFirst) {
-  ImmutableList<std::string> lines;
+  RuleLogLines lines;
   for (int i = 1; i <= 65; ++i) lines = appendLog(lines, "line " + std::to_string(i));
   ASSERT_EQ(lines.size(), 64u);
   EXPECT_EQ(lines.front(), "line 2");

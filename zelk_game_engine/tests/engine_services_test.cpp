@@ -6,7 +6,7 @@ namespace zelk::engine {
 namespace engine_services_test {
 
 TEST(RuleLog, KeepsItsNewestSixtyFourLines) {
-  ImmutableList<std::string> lines;
+  RuleLogLines lines;
   for (int i = 0; i < 70; ++i) lines = detail::appendLog(lines, "line " + std::to_string(i));
   ASSERT_EQ(lines.size(), 64u);
   EXPECT_EQ(lines.front(), "line 6");

@@ -137,7 +137,9 @@ template <typename E>
   return {name.data(), name.size()};
 }
 
-[[nodiscard]] inline boost::json::array textArray(const engine::ImmutableList<std::string>& items) {
+// Any list of texts the engine keeps (immutable or the rule log's recent lines).
+template <typename Texts>
+[[nodiscard]] boost::json::array textArray(const Texts& items) {
   boost::json::array array;
   array.reserve(items.size());
   for (const auto& item : items) array.emplace_back(item);

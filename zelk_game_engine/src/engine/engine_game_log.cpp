@@ -9,8 +9,6 @@
 namespace zelk::engine::detail {
 namespace {
 
-constexpr std::size_t ruleLogLimit = 64;
-
 std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\n\r\f\v");
   if (first == std::string::npos) return {};
@@ -52,15 +50,7 @@ std::optional<int> targetDetailNumber(std::string_view key) {
   return number > 0 ? std::optional<int>(number) : std::nullopt;
 }
 
-ImmutableList<std::string> appendLog(const ImmutableList<std::string>& lines, std::string line) {
-  // Only the newest lines are copied, into a list sized once.
-  const std::size_t keep = std::min(lines.size(), ruleLogLimit - 1);
-  std::vector<std::string> next;
-  next.reserve(keep + 1);
-  next.insert(next.end(), lines.end() - static_cast<std::ptrdiff_t>(keep), lines.end());
-  next.push_back(std::move(line));
-  return ImmutableList<std::string>(std::move(next));
-}
+RuleLogLines appendLog(const RuleLogLines& lines, std::string line) { return lines.pushBack(std::move(line)); }
 
 GameState initializeGameLog(const GameState& state, const MatchSetup&) { return state; }
 

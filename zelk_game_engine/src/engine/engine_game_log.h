@@ -75,7 +75,7 @@ struct GameLogPhrase {
 };
 
 // The rule log keeps its newest 64 lines.
-[[nodiscard]] ImmutableList<std::string> appendLog(const ImmutableList<std::string>& lines, std::string line);
+[[nodiscard]] RuleLogLines appendLog(const RuleLogLines& lines, std::string line);
 // Match creation writes no entry.
 [[nodiscard]] GameState initializeGameLog(const GameState& state, const MatchSetup& setup);
 

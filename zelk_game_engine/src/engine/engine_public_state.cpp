@@ -256,7 +256,7 @@ ImmutableList<GameLogEntry> publicGameLogForViewer(const GameState& state, const
   return ImmutableList<GameLogEntry>(std::move(entries));
 }
 
-ImmutableList<std::string> publicEventLogForViewer(const GameState& state, const std::string& viewerPlayerId) {
+RuleLogLines publicEventLogForViewer(const GameState& state, const std::string& viewerPlayerId) {
   // The line is written when the Trigger is queued, so it is matched while it waits.
   std::vector<std::string> hidden;
   for (const auto& pending : state.pendingEffects) {
@@ -270,7 +270,7 @@ ImmutableList<std::string> publicEventLogForViewer(const GameState& state, const
   for (const auto& line : state.eventLog) {
     lines.push_back(containsId(hidden, line) ? std::string("Pending effect: hidden.") : line);
   }
-  return ImmutableList<std::string>(std::move(lines));
+  return RuleLogLines(std::move(lines));
 }
 
 // ---- Public card reveals ----

@@ -45,7 +45,7 @@ namespace zelk::engine::detail {
 [[nodiscard]] ImmutableList<GameLogSegment> drawKnownSegments(const GameState& state, std::int64_t count,
                                                               const std::vector<std::string>& publicIds);
 // The rule lines as the viewer may read them: a queued hidden Life Trigger is not named.
-[[nodiscard]] ImmutableList<std::string> publicEventLogForViewer(const GameState& state,
+[[nodiscard]] RuleLogLines publicEventLogForViewer(const GameState& state,
                                                                  const std::string& viewerPlayerId);
 
 // Public card reveals.

@@ -18,8 +18,12 @@
 #include "models/pending_effect.h"
 #include "models/rule_records.h"
 #include "ordered_map.h"
+#include "recent_list.h"
 
 namespace zelk::engine {
+
+// The plain rule log: its newest 64 lines.
+using RuleLogLines = RecentList<std::string, 64>;
 
 // What a failed definition lookup reports besides the card id.
 struct DefinitionLookupContext {
@@ -76,7 +80,7 @@ struct GameStateChanges {
   std::optional<ImmutableList<PlayerEventBaseCostRecord>> eventBaseCostsActivatedThisTurn{};
   std::optional<ImmutableList<std::string>> extraTurnPlayerIds{};
   std::optional<ImmutableList<std::string>> trainingOpeningHandEditedPlayerIds{};
-  std::optional<ImmutableList<std::string>> eventLog{};
+  std::optional<RuleLogLines> eventLog{};
   std::optional<ChunkedList<GameLogEntry>> gameLog{};
   std::optional<std::int64_t> seedState{};
   std::optional<CombatState> combat{};
@@ -154,7 +158,7 @@ struct GameState {
   bool trainingMode = false;
   ImmutableList<std::string> trainingOpeningHandEditedPlayerIds{};
   // The plain rule log; keeps its newest 64 lines.
-  ImmutableList<std::string> eventLog{};
+  RuleLogLines eventLog{};
   // Only grows; earlier entries are shared by every later state.
   ChunkedList<GameLogEntry> gameLog{};
   // The shuffle generator's state, between 1 and 2,147,483,647.

@@ -76,7 +76,7 @@ struct PlayerGameView {
   ImmutableList<PieceMotionIntent> pieceMotionIntents{};
   ImmutableList<PublicCardRevealView> publicCardReveals{};
   ImmutableList<PendingEffectChoiceView> pendingEffectChoices{};
-  ImmutableList<std::string> eventLog{};
+  RuleLogLines eventLog{};
   ImmutableList<GameLogEntry> gameLog{};
   OrderedMap<std::string, ImmutableList<CardEffectLabel>> cardEffectLabelsByInstanceId{};
   std::optional<CombatState> combat{};

@@ -526,10 +526,9 @@ inline std::string brokenOffer(const GameState& state) {
 }
 
 // The rule log lines an action added, the log keeping only its newest lines.
-inline std::vector<std::string> addedLogLines(const ImmutableList<std::string>& before,
-                                              const ImmutableList<std::string>& after) {
-  const auto& old = before.vector();
-  const auto& now = after.vector();
+inline std::vector<std::string> addedLogLines(const RuleLogLines& before, const RuleLogLines& after) {
+  const auto old = before.vector();
+  const auto now = after.vector();
   for (std::size_t dropped = 0; dropped <= old.size(); ++dropped) {
     const std::size_t kept = old.size() - dropped;
     if (kept <= now.size() && std::equal(old.begin() + static_cast<std::ptrdiff_t>(dropped), old.end(), now.begin())) {

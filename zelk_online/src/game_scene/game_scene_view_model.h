@@ -301,7 +301,7 @@ struct SceneViewModel {
   ImmutableList<engine::LifeLookReturnMotionHint> lifeLookReturnMotionHints{};
   ImmutableList<ScenePublicCardReveal> publicCardReveals{};
   ImmutableList<engine::PendingEffectChoiceView> pendingEffectChoices{};
-  ImmutableList<std::string> eventLog{};
+  engine::RuleLogLines eventLog{};
   ImmutableList<engine::GameLogEntry> gameLog{};
   std::optional<engine::PublicGameStateView> publicState{};
   std::optional<engine::CombatState> combat{};

@@ -26,7 +26,7 @@ const QStringList rowFields{QStringLiteral("key"),      QStringLiteral("kind"), 
 struct SceneHistoryPanelModel::Cache {
   bool built = false;
   engine::ImmutableList<engine::GameLogEntry> gameLog;
-  engine::ImmutableList<std::string> eventLog;
+  engine::RuleLogLines eventLog;
   std::string viewerPlayerId;
   std::string opponentPlayerId;
   bool hasModel = false;
@@ -44,7 +44,7 @@ struct SceneHistoryPanelModel::Cache {
     hasModel = model != nullptr;
     revealOnly = reveal;
     gameLog = model != nullptr ? model->gameLog : engine::ImmutableList<engine::GameLogEntry>{};
-    eventLog = model != nullptr ? model->eventLog : engine::ImmutableList<std::string>{};
+    eventLog = model != nullptr ? model->eventLog : engine::RuleLogLines{};
     viewerPlayerId = model != nullptr ? model->self.playerId : std::string();
     opponentPlayerId = model != nullptr ? model->opponent.playerId : std::string();
   }
