@@ -323,7 +323,19 @@ void readPrivateRoom(StandinProgram& program, online::OnlineGameClient& guest, T
   seen.read("room_table", program);
   if (openWith(program, QStringLiteral("game-scene-menu-button"), QStringLiteral("game-scene-side-menu"))) {
     seen.read("room_menu", program);
-    clickOutside(program);
+    // The opponent's public profile, from the menu.
+    const auto profile = QStringLiteral("public-profile-") + QString::fromStdString(guest.account()->accountId);
+    program.clickOnceSettled(QStringLiteral("game-scene-menu-opponent-profile"));
+    const bool profileShown = test::waitUntil([&] { return program.shows(profile); }, 15'000);
+    if (!profileShown) static_cast<void>(test::saveScreenshot(program.grab(), QStringLiteral("french_program_no_profile.png")));
+    EXPECT_TRUE(profileShown) << "the opponent's public profile opens";
+    if (profileShown) {
+      QTest::qWait(800);
+      seen.read("public_profile", program);
+      pressEscape(program);
+      test::waitUntil([&] { return !program.shows(profile); }, 3'000);
+    }
+    if (program.shows(QStringLiteral("game-scene-side-menu"))) clickOutside(program);
     test::waitUntil([&] { return !program.shows(QStringLiteral("game-scene-side-menu")); }, 3'000);
   }
   guest.leaveRoom();
@@ -511,14 +523,6 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   if (openWith(ada, QStringLiteral("battle-open-full-leaderboard"), QStringLiteral("rank-title"))) {
     QTest::qWait(800);
     seen.read("rank", ada);
-    // A player's public profile, from the leaderboard.
-    const auto adaProfile = QStringLiteral("public-profile-") + QString::fromStdString(ada.client().account()->accountId);
-    if (openWith(ada, QStringLiteral("rank-row-0"), adaProfile)) {
-      QTest::qWait(800);
-      seen.read("public_profile", ada);
-      pressEscape(ada);
-      test::waitUntil([&] { return !ada.shows(adaProfile); }, 3'000);
-    }
     clickOutside(ada);
   }
   bool profileOpen = false;
