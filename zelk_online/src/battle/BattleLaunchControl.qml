@@ -70,11 +70,20 @@ Column {
         code.focus = false
     }
 
-    // The private room's format.
+    // The private room's format: as wide as the control, or as its longest label needs.
     Rectangle {
+        id: formatRow
+        readonly property real widestLabel: {
+            let widest = 0
+            for (let i = 0; i < formats.count; ++i) {
+                const button = formats.itemAt(i)
+                if (button) widest = Math.max(widest, button.contentImplicitWidth)
+            }
+            return widest
+        }
         visible: control.privateMode
         anchors.horizontalCenter: parent.horizontalCenter
-        width: control.controlWidth
+        width: launchState.formatRowWidth(control.controlWidth, widestLabel, control.Window.width)
         height: 38 * control.unit
         radius: 8 * control.unit
         color: ZelkTheme.surfaceContainerHigh
@@ -84,6 +93,7 @@ Column {
             anchors.fill: parent
 
             Repeater {
+                id: formats
                 model: [{ value: "standard", label: "Standard" }, { value: "extra", label: "Extra" },
                         { value: "unlimited", label: "Unlimited" }]
 
@@ -91,12 +101,10 @@ Column {
                     required property var modelData
                     objectName: "battle-private-format-" + modelData.value
                     releaseActionId: objectName
-                    width: control.controlWidth / 3
+                    width: formatRow.width / 3
                     height: parent.height
                     kind: control.lobby.privateRoomFormat === modelData.value ? ZelkButton.Kind.Filled
                                                                                : ZelkButton.Kind.Text
-                    // A third of the control is narrow on a small window: the label shrinks, never cut.
-                    shrinkLabelToFit: true
                     text: control.tr(modelData.label)
                     pressedAction: control.rowsLocked ? null : function() {
                         control.lobby.selectPrivateRoomFormat(modelData.value)

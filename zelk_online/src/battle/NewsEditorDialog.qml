@@ -265,7 +265,9 @@ Rectangle {
                 ComboBox {
                     id: sizePicker
                     objectName: "news-toolbar-size"
-                    width: 140
+                    // 140 wide, or as wide as its label needs ("Taille du texte").
+                    width: Math.max(140, contentItem.contentWidth + contentItem.leftPadding + contentItem.rightPadding
+                                         + leftPadding + rightPadding)
                     displayText: editor.tr("Text size")
                     model: [{ label: "Small", size: 12 }, { label: "Normal", size: 16 },
                             { label: "Large", size: 22 }, { label: "Heading", size: 30 }]

@@ -1,5 +1,7 @@
 #include "battle/battle_launch_control.h"
 
+#include "widgets/zelk_button_style.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -17,6 +19,13 @@ QRectF modePanelPlacement(QSizeF window, QRectF poster, double fallbackWidth) {
   const double centre = measured ? poster.center().x() : windowWidth / 2;
   const double left = std::clamp(centre - width / 2, 0.0, windowWidth - width);
   return {left, 0, width, modePanelHeightShare * std::max(0.0, window.height())};
+}
+
+double privateFormatRowWidth(double controlWidth, double widestLabel, double availableWidth) {
+  // A selected segment is a filled button, the kind with the widest padding.
+  const ZelkButtonLook filled;
+  const double segment = std::max(0.0, widestLabel) + filled.paddingStart + filled.paddingEnd;
+  return std::min(std::max(std::max(0.0, controlWidth), 3 * segment), std::max(0.0, availableWidth));
 }
 
 namespace {

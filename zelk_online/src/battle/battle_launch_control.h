@@ -36,6 +36,12 @@ inline constexpr double modeTileHeight = 116;
 // and with its left edge inside it. The height is the most it may take.
 [[nodiscard]] QRectF modePanelPlacement(QSizeF window, QRectF poster, double fallbackWidth);
 
+// The private room's format row of three equal segments: as wide as the control, or three
+// times what the widest label needs at its full size within a selected segment's padding,
+// whichever is wider (a longer translation widens the row rather than drawing its label
+// smaller); never wider than `availableWidth`.
+[[nodiscard]] double privateFormatRowWidth(double controlWidth, double widestLabel, double availableWidth);
+
 class BattleLaunchControlState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -72,6 +78,9 @@ class BattleLaunchControlState : public QObject {
   Q_INVOKABLE QRectF panelPlacement(double windowWidth, double windowHeight, const QRectF& poster,
                                     double fallbackWidth) const {
     return modePanelPlacement({windowWidth, windowHeight}, poster, fallbackWidth);
+  }
+  Q_INVOKABLE double formatRowWidth(double controlWidth, double widestLabel, double availableWidth) const {
+    return privateFormatRowWidth(controlWidth, widestLabel, availableWidth);
   }
 
  Q_SIGNALS:

@@ -24,10 +24,9 @@ ReleaseActionButton {
     property color color: "transparent"
     // The caller's colours and shape; its press effects are always replaced.
     property ZelkButtonStyle style: null
-    // A label longer than the button (a translation) is drawn smaller to fit
-    // instead of being cut.
-    property bool shrinkLabelToFit: false
     readonly property ZelkButtonAppearance appearance: look
+    // The width of the icon and the label at its full size, without the padding.
+    readonly property real contentImplicitWidth: inner.contentItem.implicitWidth
 
     implicitWidth: inner.implicitWidth
     implicitHeight: inner.implicitHeight
@@ -110,9 +109,6 @@ ReleaseActionButton {
                     width: Math.min(implicitWidth, Math.max(0, inner.availableWidth
                                     - (parent.parent.showsIcon ? inner.icon.width + row.spacing : 0)))
                     elide: Text.ElideRight
-                    fontSizeMode: root.shrinkLabelToFit ? Text.HorizontalFit : Text.FixedSize
-                    minimumPixelSize: 8
-                    minimumPointSize: 6
                     textFormat: Text.PlainText
                     text: inner.text
                     font: inner.font

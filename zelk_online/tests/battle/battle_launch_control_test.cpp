@@ -7,7 +7,9 @@
 #include "support/wait.h"
 
 #include <QClipboard>
+#include <QFont>
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -91,6 +93,25 @@ TEST(BattleLaunchControlStateTest, ThePanelIsCentredOnThePosterAndKeptInsideTheW
            Case{{1000, 600}, {}, 400, {300, 0, 400, 570}},
        }) {
     EXPECT_EQ(modePanelPlacement(c.window, c.poster, c.fallback), c.expected) << c.window.width();
+  }
+}
+
+TEST(BattleLaunchControlStateTest, TheFormatRowWidensToItsWidestLabelWithinTheRoomItHas) {
+  struct Case {
+    double control;
+    double widestLabel;
+    double available;
+    double expected;
+  };
+  for (const auto& c : {
+           // Labels that fit a third of the control within a filled segment's padding.
+           Case{294, 40, 1280, 294},
+           // A longer label: three segments of the label and its padding of 24 on each side.
+           Case{294, 62, 1280, 330},
+           // Never wider than the room the row has.
+           Case{294, 120, 400, 400},
+       }) {
+    EXPECT_DOUBLE_EQ(privateFormatRowWidth(c.control, c.widestLabel, c.available), c.expected) << c.widestLabel;
   }
 }
 
@@ -234,17 +255,27 @@ TEST_F(BattleLaunchControlViewTest, TheJoinTooltipGoesWhenAPageCoversTheLobby) {
       << "the tooltip would stay drawn over the page";
 }
 
-// On a 1280 x 800 window the three formats of a private room read whole, in English and French.
-TEST_F(BattleLaunchControlViewTest, ThePrivateFormatLabelsAreNotCutOnASmallWindow) {
+// On a 1280 x 800 window and a shorter one the three formats of a private room read whole and at
+// their size, whichever is selected (a selected segment is filled, with a wider padding).
+TEST_F(BattleLaunchControlViewTest, ThePrivateFormatLabelsReadWholeAtTheirSizeOnASmallWindow) {
   client.deckList = {onlineDeck("d1", "First")};
   store->setString("zelk_ui_battle_mode_v1.account-1", "private");
-  auto scene = show({1280, 800});
-  for (const char* format : {"standard", "extra", "unlimited"}) {
-    auto* button = scene->find(QStringLiteral("battle-private-format-") + format);
-    ASSERT_NE(button, nullptr) << format;
-    auto* label = button->findChild<QQuickItem*>(QStringLiteral("zelk-button-label"));
-    ASSERT_NE(label, nullptr) << format;
-    EXPECT_FALSE(label->property("truncated").toBool()) << format << " reads cut";
+  for (const QSize size : {QSize(1280, 800), QSize(1000, 600)}) {
+    auto scene = show(size);
+    for (const char* selected : {"standard", "extra", "unlimited"}) {
+      shown->selectPrivateRoomFormat(QString::fromLatin1(selected));
+      scheduler.runNextTurns();
+      for (const char* format : {"standard", "extra", "unlimited"}) {
+        auto* button = scene->find(QStringLiteral("battle-private-format-") + format);
+        ASSERT_NE(button, nullptr) << format;
+        auto* label = button->findChild<QQuickItem*>(QStringLiteral("zelk-button-label"));
+        ASSERT_NE(label, nullptr) << format;
+        EXPECT_FALSE(label->property("truncated").toBool()) << format << " reads cut, " << selected << " selected";
+        EXPECT_EQ(label->property("fontInfo").value<QJSValue>().property("pixelSize").toInt(),
+                  label->property("font").value<QFont>().pixelSize())
+            << format << " is drawn smaller, " << selected << " selected, at " << size.width();
+      }
+    }
   }
 }
 

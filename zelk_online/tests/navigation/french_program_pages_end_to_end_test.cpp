@@ -131,13 +131,25 @@ std::vector<QQuickItem*> shownTextItems(QQuickWindow& window) {
   return items;
 }
 
+// What a text item draws: a rich text field's words rather than the markup its text holds.
+QString drawnText(QQuickItem* item) {
+  if (item->inherits("QQuickTextEdit") && item->property("textFormat").toInt() != Qt::PlainText) {
+    QString plain;
+    QMetaObject::invokeMethod(item, "getText", Q_RETURN_ARG(QString, plain), Q_ARG(int, 0),
+                              Q_ARG(int, item->property("length").toInt()));
+    return plain;
+  }
+  return item->property("text").toString();
+}
+
 // Every visible text of the program's window: labels, fields and their placeholders, tooltips.
+// A country's two-letter code under its flag is in no language.
 QStringList shownTexts(QQuickWindow& window) {
+  static const QRegularExpression countryCode(QStringLiteral(R"(^[A-Z]{2}$)"));
   QStringList texts;
   for (auto* item : shownTextItems(window)) {
-    for (const char* property : {"text", "placeholderText"}) {
-      const QVariant value = item->property(property);
-      if (value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty()) texts.append(value.toString());
+    for (const QString& text : {drawnText(item), item->property("placeholderText").toString()}) {
+      if (!text.trimmed().isEmpty() && !countryCode.match(text).hasMatch()) texts.append(text);
     }
   }
   return texts;
@@ -147,11 +159,21 @@ QStringList shownTexts(QQuickWindow& window) {
 // elision; empty when it is drawn whole at its size. Numbers are left out: a badge fits its
 // figure to its circle in every language.
 std::string drawnShort(const QQuickItem* text) {
-  if (!text->inherits("QQuickText")) return {};
   const QString shown = text->property("text").toString();
   static const QRegularExpression letter(QStringLiteral("[A-Za-zÀ-ÿ]"));
   if (!shown.contains(letter)) return {};
+  const double room = text->width() - text->property("leftPadding").toDouble() - text->property("rightPadding").toDouble();
+  const bool runsPast = text->width() > 1 && text->property("contentWidth").toDouble() > room + 0.5;
+  // A line the player does not type (a drop-down's choice) is cut where it runs past its field.
+  if (text->inherits("QQuickTextInput")) {
+    const bool typed = !text->property("readOnly").toBool() && text->isEnabled();
+    return !typed && runsPast ? "cut" : "";
+  }
+  if (!text->inherits("QQuickText")) return {};
+  // The match's action buttons fit their labels (card names, effects) to the dock in every language.
+  if (text->objectName() == QStringLiteral("game-scene-action-label")) return {};
   if (text->property("truncated").toBool()) return "cut";
+  if (runsPast && text->property("wrapMode").toInt() == 0) return "runs past its width";
   const auto declared = text->property("font").value<QFont>();
   const QJSValue drawn = text->property("fontInfo").value<QJSValue>();
   const bool smaller = declared.pixelSize() > 0 ? drawn.property("pixelSize").toInt() < declared.pixelSize()
@@ -249,6 +271,83 @@ bool openWith(StandinProgram& program, const QString& button, const QString& sho
   return program.shows(shownItem);
 }
 
+// Clicks the window outside every surface, as a player closes a floating window.
+void clickOutside(StandinProgram& program) {
+  program.activate();
+  QTest::mouseClick(&program.window(), Qt::LeftButton, {}, QPoint(6, program.window().height() - 6));
+  QTest::qWait(600);
+}
+
+// Whether the program's home reads in French, waiting for it a while.
+bool showsFrench(StandinProgram& program) {
+  return test::waitUntil(
+      [&] {
+        auto* label = program.find(QStringLiteral("home-nav-friends"));
+        label = label ? label->findChild<QQuickItem*>(QStringLiteral("home-nav-label")) : nullptr;
+        return label != nullptr && label->property("text").toString() == QStringLiteral("Amis");
+      },
+      15'000);
+}
+
+// Battle > Private as a French player takes it: the mode sheet, the private rows and their
+// formats, the room once created and waiting for its guest, and its table once `guest` joins by
+// its code, then left again.
+void readPrivateRoom(StandinProgram& program, online::OnlineGameClient& guest, TextsSeen& seen) {
+  ASSERT_TRUE(openTab(program, QStringLiteral("battle"), QStringLiteral("battle-play")));
+  for (int attempt = 0; attempt < 8 && !program.shows(QStringLiteral("battle-mode-private")); ++attempt) {
+    program.clickOnceSettled(QStringLiteral("battle-mode-selector"));
+    static_cast<void>(test::waitUntil([&] { return program.shows(QStringLiteral("battle-mode-private")); }, 3'000));
+  }
+  seen.read("battle_modes", program);
+  program.clickOnceSettled(QStringLiteral("battle-mode-private"));
+  ASSERT_TRUE(test::waitUntil([&] { return !program.shows(QStringLiteral("battle-mode-barrier")); }));
+  ASSERT_TRUE(test::waitUntil([&] { return program.shows(QStringLiteral("battle-private-format-unlimited")); }));
+  seen.read("battle_private", program);
+  // Each format selected in turn, the last one the room's: the deck is legal in any.
+  for (const auto* format : {"extra", "standard", "unlimited"}) {
+    program.clickOnceSettled(QStringLiteral("battle-private-format-") + QString::fromLatin1(format));
+    seen.read(std::string("battle_private_") + format, program);
+  }
+  program.clickOnceSettled(QStringLiteral("battle-play"));
+  const auto& waiting = program.client().waitingPrivateRoom();
+  ASSERT_TRUE(test::waitUntil([&] { return waiting && waiting->privateRoomCode; }, 15'000)) << program.errors.join("\n").toStdString();
+  seen.read("battle_private_room_waiting", program);
+  test::settledOnStandin(guest.joinPrivateRoom(*waiting->privateRoomCode, "starter-st02", ""));
+  ASSERT_TRUE(test::waitUntil([&] { return program.shows(QStringLiteral("game-scene-room-table")); }, 20'000));
+  if (test::waitUntil([&] { return program.shows("first-game-gesture-notice-confirm"); }, 3'000)) {
+    seen.read("gesture_notice", program);
+    program.clickOnceSettled(QStringLiteral("first-game-gesture-notice-confirm"));
+    test::waitUntil([&] { return !program.shows("first-game-gesture-notice"); });
+  }
+  QTest::qWait(1'000);
+  seen.read("room_table", program);
+  if (openWith(program, QStringLiteral("game-scene-menu-button"), QStringLiteral("game-scene-side-menu"))) {
+    seen.read("room_menu", program);
+    // The opponent's public profile, from the menu.
+    const auto profile = QStringLiteral("public-profile-") + QString::fromStdString(guest.account()->accountId);
+    program.clickOnceSettled(QStringLiteral("game-scene-menu-opponent-profile"));
+    const bool profileShown = test::waitUntil([&] { return program.shows(profile); }, 15'000);
+    if (!profileShown) static_cast<void>(test::saveScreenshot(program.grab(), QStringLiteral("french_program_no_profile.png")));
+    EXPECT_TRUE(profileShown) << "the opponent's public profile opens";
+    if (profileShown) {
+      QTest::qWait(800);
+      seen.read("public_profile", program);
+      pressEscape(program);
+      test::waitUntil([&] { return !program.shows(profile); }, 3'000);
+    }
+    if (program.shows(QStringLiteral("game-scene-side-menu"))) clickOutside(program);
+    test::waitUntil([&] { return !program.shows(QStringLiteral("game-scene-side-menu")); }, 3'000);
+  }
+  guest.leaveRoom();
+  ASSERT_TRUE(test::waitUntil([&] { return program.shows(QStringLiteral("game-scene-back-to-menu")); }, 15'000));
+  seen.read("room_closed", program);
+  program.clickOnceSettled(QStringLiteral("game-scene-back-to-menu"));
+  ASSERT_TRUE(test::waitUntil([&] { return program.shows(QStringLiteral("battle-play")); }, 15'000));
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return !program.client().room() && !program.client().waitingPrivateRoom() && !guest.room(); }, 15'000))
+      << "both have left the room";
+}
+
 // The administrator signs up, chooses French, plays a friend match and sends a bug report,
 // then starts the program again, as a French administrator does every day: from the
 // environment chooser on, every page, dialog, menu and tooltip is read.
@@ -267,6 +366,8 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
     StandinProgram first(server, profile, "Ada", {tideDeck});
     static_cast<void>(test::settledOnStandin(first.client().setLanguage("fr")));
     ASSERT_TRUE(test::waitUntil([&] { return first.shows("home-nav-admin"); }, 30'000)) << first.errors.join("\n").toStdString();
+    ASSERT_TRUE(showsFrench(first));
+    ASSERT_NO_FATAL_FAILURE(readPrivateRoom(first, rook, seen));
     replayId = test::playFriendMatchOnStandin(first.client(), rook);
     ASSERT_FALSE(replayId.empty());
     // A report sent from a match against oneself, with the match's own values.
@@ -281,14 +382,7 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   seen.read("environment_chooser", ada);
   ada.clickOnceSettled(QStringLiteral("account-environment-production"));
   ASSERT_TRUE(test::waitUntil([&] { return ada.shows("home-nav-admin"); }, 30'000)) << ada.errors.join("\n").toStdString();
-  ASSERT_TRUE(test::waitUntil(
-      [&] {
-        auto* label = ada.find(QStringLiteral("home-nav-friends"));
-        label = label ? label->findChild<QQuickItem*>(QStringLiteral("home-nav-label")) : nullptr;
-        return label != nullptr && label->property("text").toString() == QStringLiteral("Amis");
-      },
-      15'000))
-      << "the account's language is applied";
+  ASSERT_TRUE(showsFrench(ada)) << "the account's language is applied";
   // The first match's notice about the game menus, read and put away.
   if (test::waitUntil([&] { return ada.shows("first-game-gesture-notice-confirm"); }, 2'000)) {
     seen.read("gesture_notice", ada);
@@ -364,6 +458,14 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   if (openWith(ada, QStringLiteral("friends-friend-") + rookId, QStringLiteral("friends-chat-share-deck"))) {
     seen.read("friends_conversation", ada);
   }
+  for (const auto& [button, dialog] : {std::pair{"friends-add-open", "friends-add-dialog"},
+                                       std::pair{"friends-requests-open", "friends-requests-dialog"}}) {
+    if (openWith(ada, QString::fromLatin1(button), QString::fromLatin1(dialog))) {
+      seen.read(button, ada);
+      pressEscape(ada);
+      test::waitUntil([&] { return !ada.shows(QString::fromLatin1(dialog)); }, 3'000);
+    }
+  }
   EXPECT_TRUE(openTab(ada, QStringLiteral("data"), QStringLiteral("home-page-data")));
   seen.read("data", ada);
   ASSERT_TRUE(openTab(ada, QStringLiteral("admin"), QStringLiteral("admin-section-selector")));
@@ -399,6 +501,30 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   // settings and the account.
   EXPECT_TRUE(openTab(ada, QStringLiteral("battle"), QStringLiteral("home-page-battle")));
   seen.read("battle", ada);
+  // The lobby's deck picker, its news window with the editor of a new post, and its leaderboard.
+  if (openWith(ada, QStringLiteral("battle-wanted-poster"), QStringLiteral("battle-ranked-deck-picker"))) {
+    seen.read("battle_deck_picker", ada);
+    pressEscape(ada);
+  }
+  if (openWith(ada, QStringLiteral("battle-view-all-news"), QStringLiteral("news-panel"))) {
+    QTest::qWait(800);
+    seen.read("news", ada);
+    if (openWith(ada, QStringLiteral("news-create"), QStringLiteral("news-editor"))) {
+      seen.read("news_editor", ada);
+      if (openWith(ada, QStringLiteral("news-category-field-area"), QStringLiteral("news-category-menu"))) {
+        seen.read("news_category_menu", ada);
+        pressEscape(ada);
+      }
+      if (ada.shows(QStringLiteral("news-editor-cancel"))) ada.clickOnceSettled(QStringLiteral("news-editor-cancel"));
+      test::waitUntil([&] { return !ada.shows(QStringLiteral("news-editor")); }, 3'000);
+    }
+    clickOutside(ada);
+  }
+  if (openWith(ada, QStringLiteral("battle-open-full-leaderboard"), QStringLiteral("rank-title"))) {
+    QTest::qWait(800);
+    seen.read("rank", ada);
+    clickOutside(ada);
+  }
   bool profileOpen = false;
   for (int attempt = 0; attempt < 6 && !profileOpen; ++attempt) {
     for (const auto* button : {"battle-profile-preview", "battle-compact-profile"}) {
@@ -421,6 +547,17 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
                                         std::pair{"account", "profile-logout"}}) {
     EXPECT_TRUE(openWith(ada, QStringLiteral("profile-tab-") + QString::fromLatin1(tab), QString::fromLatin1(shownItem))) << tab;
     seen.read(std::string("profile_") + tab, ada);
+  }
+  // The account's dialogs.
+  for (const auto& [button, dialog] : {std::pair{"profile-change-username", "profile-username-dialog"},
+                                       std::pair{"profile-change-password", "profile-change-password-dialog"},
+                                       std::pair{"profile-change-country", "country-picker"},
+                                       std::pair{"profile-change-language", "profile-language-dialog"}}) {
+    if (openWith(ada, QString::fromLatin1(button), QString::fromLatin1(dialog))) {
+      seen.read(button, ada);
+      pressEscape(ada);
+      test::waitUntil([&] { return !ada.shows(QString::fromLatin1(dialog)); }, 3'000);
+    }
   }
   // A replay of the history.
   EXPECT_TRUE(openWith(ada, QStringLiteral("profile-tab-history"), QStringLiteral("battle-replay-open-") + replay));
