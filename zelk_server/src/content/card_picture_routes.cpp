@@ -389,22 +389,36 @@ struct Canvas {
   std::vector<bool> changedBands;
 };
 
+// What a painting thread keeps of each size: the frame of the colours it painted last, the
+// painting going through the cards frame by frame, and its canvas: a new one was two
+// megabytes to map and fault in for every large picture.
+struct PaintingOfSize {
+  QStringList colours;
+  std::unique_ptr<CardFrame> frame;
+  Canvas canvas;
+};
+
+std::map<std::pair<int, int>, PaintingOfSize>& paintingsOfThisThread() {
+  thread_local std::map<std::pair<int, int>, PaintingOfSize> paintings;
+  return paintings;
+}
+
 }  // namespace
 
 QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   auto colours = cardPictureRoutesText(card, "color").split(QLatin1Char('/'), Qt::SkipEmptyParts);
   if (colours.isEmpty()) colours << QString();
-  // Each painting thread keeps the frames it painted, a few for each size (the pool's
-  // colours and their pairs), and its canvas of each size: a new one was two megabytes to
-  // map and fault in for every large picture. The canvas keeps the frame it was last
-  // painted on, so only the bands the last card's texts changed are restored.
-  thread_local std::map<std::pair<std::pair<int, int>, QStringList>, std::unique_ptr<CardFrame>> frames;
-  thread_local std::map<std::pair<int, int>, Canvas> canvases;
-  const std::pair<int, int> pixels{size.width(), size.height()};
-  auto& cardFrame = frames[{pixels, colours}];
-  if (!cardFrame) cardFrame = std::make_unique<CardFrame>(size, colours);
+  // The canvas keeps the frame it was last painted on, so only the bands the last card's
+  // texts changed are restored.
+  auto& painting = paintingsOfThisThread()[{size.width(), size.height()}];
+  if (!painting.frame || painting.colours != colours) {
+    painting.canvas.painted = nullptr;
+    painting.frame = std::make_unique<CardFrame>(size, colours);
+    painting.colours = colours;
+  }
+  const auto& cardFrame = painting.frame;
   const QImage& frameImage = cardFrame->jpeg.background();
-  auto& canvas = canvases[pixels];
+  auto& canvas = painting.canvas;
   auto& image = canvas.image;
   if (image.isNull()) image = QImage(size, QImage::Format_RGB32);
   if (canvas.painted != cardFrame.get()) {
@@ -708,6 +722,8 @@ void CardPicturePublication::paintAll(std::size_t workers) {
         if (paint(*pending[index])) ++painted;
         ++done;
       }
+      // The frames and canvases, megabytes each, are not kept past the painting.
+      paintingsOfThisThread().clear();
     };
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < std::min(workers, pending.size()); ++i) threads.emplace_back(work);
