@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 namespace zelk::server {
 namespace card_picture_routes_test {
@@ -92,6 +93,40 @@ TEST(CardPictureRoutes, PaintsEachCardInItsOwnColours) {
   const auto bluePixel = QImage::fromData(blue).pixelColor(20, 200);
   EXPECT_GT(redPixel.red(), redPixel.blue());
   EXPECT_GT(bluePixel.blue(), bluePixel.red());
+}
+
+// A painting thread paints its cards one after the other on the same canvas: a card's picture is
+// the one a fresh thread paints, whatever was painted before it.
+TEST(CardPictureRoutes, PaintsACardAlikeWhateverItsThreadPaintedBefore) {
+  const boost::json::object card{{"id", "TW01-010"}, {"name", "Harbour Lookout"}, {"color", "Green"},
+                                 {"cost", "2"},        {"power", "3000"},           {"category", "Character"},
+                                 {"type", "Reef Wardens"}, {"effect", "[On Play] Draw 1 card."}};
+  const std::vector<boost::json::object> before{
+      {{"id", "TW01-011"},
+       {"name", "The Long-Remembered Keeper of the Seventh Tide"},
+       {"frenchName", "La Gardienne de la septième marée"},
+       {"color", "Green"},
+       {"cost", "10"},
+       {"power", "12000"},
+       {"category", "Character"},
+       {"type", "Saltmarrow Crew/Stormglass Company"},
+       {"effect", "[When Attacking] Look at the top 5 cards of your deck, reveal up to 1 Character card with a cost "
+                  "of 4 or less and add it to your hand. Then place the rest at the bottom of your deck in any order."},
+       {"frenchEffect", "[En attaquant] Regardez les 5 cartes du dessus de votre deck, révélez jusqu'à 1 carte "
+                        "Personnage d'un coût de 4 ou moins et ajoutez-la à votre main. Placez ensuite le reste "
+                        "sous votre deck dans l'ordre de votre choix."}},
+      {{"id", "TW01-012"}, {"color", "Green"}},
+      {{"id", "TW01-013"}, {"name", "Another Frame"}, {"color", "Blue/Green"}, {"effect", "[On Play] Draw 1 card."}},
+  };
+  for (const QSize size : {QSize(200, 280), QSize(600, 838)}) {
+    QByteArray fresh;
+    std::thread([&] { fresh = renderCardPicture(card, size); }).join();
+    for (const auto& other : before) {
+      (void)renderCardPicture(other, size);
+      EXPECT_EQ(renderCardPicture(card, size), fresh) << "after " << other.at("id").as_string().c_str() << " at "
+                                                      << size.width();
+    }
+  }
 }
 
 // The first row from the top, in the art's middle column, that the dark rules panel covers.

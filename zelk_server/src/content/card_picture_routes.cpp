@@ -1,6 +1,7 @@
 #include "content/card_picture_routes.h"
 
 #include "catalog_sample_cards.h"
+#include "content/shared_rows_jpeg.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -26,12 +27,7 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-// After <cstdio>: the JPEG library's header needs FILE and size_t declared.
-#include <jpeglib.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -144,15 +140,52 @@ QString rulesTextOf(const QString& effect, const QString& trigger) {
   return text;
 }
 
+// The room of the rules text's dark panel over the art, and its colour.
+QRectF rulesPanelOf(const QRectF& art, double unit) {
+  return art.adjusted(1.5 * unit, 1.5 * unit, -1.5 * unit, -1.5 * unit);
+}
+const QColor rulesBacking(0, 0, 0, 185);
+
+void drawRulesBacking(QPainter& painter, const QRectF& backing, double unit) {
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(rulesBacking);
+  painter.drawRoundedRect(backing, 2 * unit, 2 * unit);
+}
+
+// The backing of a rules text on the canvas. Below its upper corners its rows are those of
+// the frame under the tallest backing (the same sides and lower corners), so they are copied
+// from it and only the upper corners' rows are painted: blending the whole backing took as
+// long as the rest of the picture's painting, and from some size on the painter handed it
+// out to other threads and waited for them.
+void paintRulesBacking(QPainter& painter, QImage& canvas, const QRectF& backing, double unit,
+                       const QImage& underTallestBacking) {
+  const int first = static_cast<int>(std::floor(backing.top()));
+  const int copiedFrom = static_cast<int>(std::ceil(backing.top() + 2 * unit)) + 1;
+  const int end = std::min(canvas.height(), static_cast<int>(std::ceil(backing.bottom())) + 1);
+  // A backing too short for both corners would have them rounded less than the tallest one's.
+  if (underTallestBacking.size() != canvas.size() || underTallestBacking.format() != canvas.format() ||
+      backing.height() < 4 * unit + 2 || first < 0 || copiedFrom >= end) {
+    drawRulesBacking(painter, backing, unit);
+    return;
+  }
+  painter.save();
+  painter.setClipRect(QRect(0, first, canvas.width(), copiedFrom - first));
+  drawRulesBacking(painter, backing, unit);
+  painter.restore();
+  const auto rowBytes = static_cast<std::size_t>(canvas.bytesPerLine());
+  for (int y = copiedFrom; y < end; ++y) std::memcpy(canvas.scanLine(y), underTallestBacking.constScanLine(y), rowBytes);
+}
+
 // The card's rules text on a dark panel over the lower part of the art, in the largest
 // size that lets the whole text fit. A picture serves every language, so a French text
 // different from the English one follows it in italics, under a thin rule.
-void drawRulesText(QPainter& painter, const QRectF& art, double unit, const QString& english, const QString& french) {
+void drawRulesText(QPainter& painter, QImage& canvas, const QImage& underTallestBacking, const QRectF& art, double unit,
+                   const QString& english, const QString& french) {
   QStringList blocks;
   if (!english.isEmpty()) blocks << english;
   if (!french.isEmpty() && french != english) blocks << french;
   if (blocks.isEmpty()) return;
-  const QRectF panel = art.adjusted(1.5 * unit, 1.5 * unit, -1.5 * unit, -1.5 * unit);
+  const QRectF panel = rulesPanelOf(art, unit);
   const QRectF inside = panel.adjusted(2 * unit, 1.5 * unit, -2 * unit, -1.5 * unit);
   const double gap = 3 * unit;
   const int flags = Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap;
@@ -189,9 +222,7 @@ void drawRulesText(QPainter& painter, const QRectF& art, double unit, const QStr
   const double top = std::max(inside.top(), inside.bottom() - total);
   const QRectF backing(panel.left(), top - 1.5 * unit, panel.width(), panel.bottom() - top + 1.5 * unit);
   painter.save();
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0, 0, 0, 185));
-  painter.drawRoundedRect(backing, 2 * unit, 2 * unit);
+  paintRulesBacking(painter, canvas, backing, unit, underTallestBacking);
   double y = top;
   for (qsizetype i = 0; i < blocks.size(); ++i) {
     if (i > 0) {
@@ -255,55 +286,16 @@ QRectF frameOf(QSize size) {
   return {2 * unit, 2 * unit, size.width() - 4 * unit, size.height() - 4 * unit};
 }
 
+// The circle of the cost (a leader's life), on the frame as every card of the frame has it.
+QRectF costCircleOf(QSize size) {
+  const double unit = size.width() / 100.0;
+  const QRectF frame = frameOf(size);
+  return {frame.left() + 3 * unit, frame.top() + 3 * unit, 13 * unit, 13 * unit};
+}
+
 QRectF artOf(QSize size) {
   const double unit = size.width() / 100.0;
   return frameOf(size).adjusted(5 * unit, 18 * unit, -5 * unit, -30 * unit);
-}
-
-// The image as a baseline JPEG, encoded from its own pixel rows. Qt's writer copied each row
-// into another layout first and took twice as long, most of a picture's painting.
-struct JpegFailure {
-  jpeg_error_mgr manager{};
-  std::jmp_buf exit{};
-};
-
-[[noreturn]] void leaveJpegEncoding(j_common_ptr info) {
-  std::longjmp(static_cast<JpegFailure*>(static_cast<void*>(info->err))->exit, 1);
-}
-
-QByteArray jpegOf(const QImage& image, int quality) {
-  static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "32-bit pixels are read as blue, green, red, unused");
-  jpeg_compress_struct info{};
-  JpegFailure failure;
-  info.err = jpeg_std_error(&failure.manager);
-  failure.manager.error_exit = leaveJpegEncoding;
-  unsigned char* encoded = nullptr;
-  unsigned long encodedSize = 0;
-  if (setjmp(failure.exit) != 0) {
-    jpeg_destroy_compress(&info);
-    std::free(encoded);
-    return {};
-  }
-  jpeg_create_compress(&info);
-  jpeg_mem_dest(&info, &encoded, &encodedSize);
-  info.image_width = static_cast<JDIMENSION>(image.width());
-  info.image_height = static_cast<JDIMENSION>(image.height());
-  info.input_components = 4;
-  info.in_color_space = JCS_EXT_BGRX;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  info.dct_method = JDCT_IFAST;
-  jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPROW> rows(static_cast<std::size_t>(image.height()));
-  for (int y = 0; y < image.height(); ++y) rows[static_cast<std::size_t>(y)] = const_cast<JSAMPLE*>(image.constScanLine(y));
-  while (info.next_scanline < info.image_height) {
-    jpeg_write_scanlines(&info, rows.data() + info.next_scanline, info.image_height - info.next_scanline);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  QByteArray bytes(reinterpret_cast<const char*>(encoded), static_cast<qsizetype>(encodedSize));
-  std::free(encoded);
-  return bytes;
 }
 
 // Puts every file written below the folder on the disk, in one call for the whole file system.
@@ -340,7 +332,7 @@ CardPictureLine cardPictureTypeLine(const boost::json::object& card, QSize size)
 namespace {
 
 // What every card of the size and colours shares under its texts: the background, the frame
-// in bands of the card's colours and its art.
+// in bands of the card's colours, its art and the circle of its cost.
 QImage paintedFrame(QSize size, const QStringList& colours) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(QColor(0x1b, 0x1f, 0x24));
@@ -370,7 +362,45 @@ QImage paintedFrame(QSize size, const QStringList& colours) {
     painter.fillRect(art.intersected(bandAt(i)),
                      QColor(whitened(colour.red()), whitened(colour.green()), whitened(colour.blue())));
   }
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::white);
+  painter.setBrush(QColor(0, 0, 0, 150));
+  painter.drawEllipse(costCircleOf(size));
   return image;
+}
+
+// What the pictures of one size and colours start from: the frame, its JPEG bands, and the
+// frame under the tallest backing a rules text can have.
+struct CardFrame {
+  CardFrame(QSize size, const QStringList& colours) : jpeg(paintedFrame(size, colours), 85) {
+    underTallestBacking = jpeg.background().copy();
+    QPainter painter(&underTallestBacking);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double unit = size.width() / 100.0;
+    drawRulesBacking(painter, rulesPanelOf(artOf(size), unit), unit);
+  }
+  SharedRowsJpeg jpeg;
+  QImage underTallestBacking;
+};
+
+struct Canvas {
+  QImage image;
+  const CardFrame* painted = nullptr;  // the frame under the last picture, whose changed bands follow
+  std::vector<bool> changedBands;
+};
+
+// What a painting thread keeps of each size: the frame of the colours it painted last, the
+// painting going through the cards frame by frame, and its canvas: a new one was two
+// megabytes to map and fault in for every large picture.
+struct PaintingOfSize {
+  QStringList colours;
+  std::unique_ptr<CardFrame> frame;
+  Canvas canvas;
+};
+
+std::map<std::pair<int, int>, PaintingOfSize>& paintingsOfThisThread() {
+  thread_local std::map<std::pair<int, int>, PaintingOfSize> paintings;
+  return paintings;
 }
 
 }  // namespace
@@ -378,23 +408,39 @@ QImage paintedFrame(QSize size, const QStringList& colours) {
 QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   auto colours = cardPictureRoutesText(card, "color").split(QLatin1Char('/'), Qt::SkipEmptyParts);
   if (colours.isEmpty()) colours << QString();
-  // Each painting thread keeps the frames it painted, a few for each size (the pool's
-  // colours and their pairs), and its canvas of each size: a new one was two megabytes to
-  // map and fault in for every large picture.
-  thread_local std::map<std::pair<std::pair<int, int>, QStringList>, QImage> frames;
-  thread_local std::map<std::pair<int, int>, QImage> canvases;
-  const std::pair<int, int> pixels{size.width(), size.height()};
-  auto& frameImage = frames[{pixels, colours}];
-  if (frameImage.isNull()) frameImage = paintedFrame(size, colours);
-  auto& image = canvases[pixels];
+  // The canvas keeps the frame it was last painted on, so only the bands the last card's
+  // texts changed are restored.
+  auto& painting = paintingsOfThisThread()[{size.width(), size.height()}];
+  if (!painting.frame || painting.colours != colours) {
+    painting.canvas.painted = nullptr;
+    painting.frame = std::make_unique<CardFrame>(size, colours);
+    painting.colours = colours;
+  }
+  const auto& cardFrame = painting.frame;
+  const QImage& frameImage = cardFrame->jpeg.background();
+  auto& canvas = painting.canvas;
+  auto& image = canvas.image;
   if (image.isNull()) image = QImage(size, QImage::Format_RGB32);
-  std::memcpy(image.bits(), frameImage.constBits(), static_cast<std::size_t>(image.sizeInBytes()));
+  if (canvas.painted != cardFrame.get()) {
+    std::memcpy(image.bits(), frameImage.constBits(), static_cast<std::size_t>(image.sizeInBytes()));
+  } else {
+    const auto rowBytes = static_cast<std::size_t>(image.bytesPerLine());
+    for (std::size_t band = 0; band < canvas.changedBands.size(); ++band) {
+      if (!canvas.changedBands[band]) continue;
+      const int first = static_cast<int>(band) * jpegBandRows;
+      for (int y = first; y < std::min(size.height(), first + jpegBandRows); ++y) {
+        std::memcpy(image.scanLine(y), frameImage.constScanLine(y), rowBytes);
+      }
+    }
+  }
+  // Restored whole next time, unless the encoding below tells which bands the texts changed.
+  canvas.painted = nullptr;
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   const double unit = size.width() / 100.0;
   const QRectF frame = frameOf(size);
   const QRectF art = artOf(size);
-  drawRulesText(painter, art, unit,
+  drawRulesText(painter, image, cardFrame->underTallestBacking, art, unit,
                 rulesTextOf(cardPictureRoutesText(card, "effect"), cardPictureRoutesText(card, "trigger")),
                 rulesTextOf(cardPictureRoutesText(card, "frenchEffect"), cardPictureRoutesText(card, "frenchTrigger")));
 
@@ -419,11 +465,8 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
 
   const auto cost = cardPictureRoutesText(card, "cost").trimmed();
   const auto category = cardPictureRoutesText(card, "category");
-  const QRectF costCircle(frame.left() + 3 * unit, frame.top() + 3 * unit, 13 * unit, 13 * unit);
-  painter.setBrush(QColor(0, 0, 0, 150));
-  painter.drawEllipse(costCircle);
   painter.setFont(font);
-  painter.drawText(costCircle, Qt::AlignCenter,
+  painter.drawText(costCircleOf(size), Qt::AlignCenter,
                    category.compare(QStringLiteral("leader"), Qt::CaseInsensitive) == 0 ? cardPictureRoutesText(card, "life") : cost);
 
   drawLine(painter, cardPictureTypeLine(card, size), Qt::AlignTop | Qt::AlignLeft);
@@ -440,7 +483,8 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   painter.drawText(footer, Qt::AlignBottom | Qt::AlignRight, cardPictureRoutesText(card, "id"));
   painter.end();
 
-  auto bytes = jpegOf(image, 85);
+  auto bytes = cardFrame->jpeg.encode(image, &canvas.changedBands);
+  canvas.painted = cardFrame.get();
   if (bytes.isEmpty()) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -662,6 +706,14 @@ void CardPicturePublication::paintAll(std::size_t workers) {
     for (auto& picture : pictures_) {
       if (picture.sha256.isEmpty()) pending.push_back(&picture);
     }
+    // The pictures of one frame one after the other: a painter then restores only the rows
+    // the last card's texts changed, instead of copying a whole other frame.
+    std::map<const Picture*, QString> colours;
+    for (const auto* picture : pending) colours[picture] = cardPictureRoutesText(cards_[picture->card].get_object(), "color");
+    std::stable_sort(pending.begin(), pending.end(), [&](const Picture* left, const Picture* right) {
+      if (left->pixels.width() != right->pixels.width()) return left->pixels.width() < right->pixels.width();
+      return colours[left] < colours[right];
+    });
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> painted{0};
     std::atomic<std::size_t> done{0};
@@ -670,6 +722,8 @@ void CardPicturePublication::paintAll(std::size_t workers) {
         if (paint(*pending[index])) ++painted;
         ++done;
       }
+      // The frames and canvases, megabytes each, are not kept past the painting.
+      paintingsOfThisThread().clear();
     };
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < std::min(workers, pending.size()); ++i) threads.emplace_back(work);
