@@ -2,12 +2,12 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "immutable_list.h"
+#include "indexed_list_iterator.h"
 
 namespace zelk::engine {
 
@@ -25,39 +25,7 @@ class ChunkedList {
   static constexpr std::size_t chunkSize = 32;
   using value_type = T;
 
-  class const_iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const T*;
-    using reference = const T&;
-
-    const_iterator() = default;
-    const_iterator(const ChunkedList* list, std::size_t index) : list_(list), index_(index) {}
-
-    reference operator*() const { return (*list_)[index_]; }
-    pointer operator->() const { return &(*list_)[index_]; }
-    reference operator[](difference_type offset) const { return *(*this + offset); }
-    const_iterator& operator++() { ++index_; return *this; }
-    const_iterator operator++(int) { auto copy = *this; ++index_; return copy; }
-    const_iterator& operator--() { --index_; return *this; }
-    const_iterator operator--(int) { auto copy = *this; --index_; return copy; }
-    const_iterator& operator+=(difference_type offset) { index_ = static_cast<std::size_t>(static_cast<difference_type>(index_) + offset); return *this; }
-    const_iterator& operator-=(difference_type offset) { return *this += -offset; }
-    friend const_iterator operator+(const_iterator it, difference_type offset) { return it += offset; }
-    friend const_iterator operator+(difference_type offset, const_iterator it) { return it += offset; }
-    friend const_iterator operator-(const_iterator it, difference_type offset) { return it -= offset; }
-    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
-      return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
-    }
-    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.index_ == b.index_; }
-    friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.index_ <=> b.index_; }
-
-   private:
-    const ChunkedList* list_ = nullptr;
-    std::size_t index_ = 0;
-  };
+  using const_iterator = IndexedListIterator<ChunkedList, T>;
 
   ChunkedList() = default;
   ChunkedList(std::initializer_list<T> items) : ChunkedList(std::vector<T>(items)) {}
@@ -110,14 +78,7 @@ class ChunkedList {
     return size_ == other.size_ && chunks_ == other.chunks_ && tail_ == other.tail_;
   }
 
-  friend bool operator==(const ChunkedList& a, const ChunkedList& b) {
-    if (a.sharesItemsWith(b)) return true;
-    if (a.size_ != b.size_) return false;
-    for (std::size_t i = 0; i < a.size_; ++i) {
-      if (!(a[i] == b[i])) return false;
-    }
-    return true;
-  }
+  friend bool operator==(const ChunkedList& a, const ChunkedList& b) { return sameItemsInOrder(a, b); }
 
  private:
   [[nodiscard]] std::size_t fullCount() const { return chunks_ ? chunks_->size() * chunkSize : 0; }

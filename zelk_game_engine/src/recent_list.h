@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <algorithm>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "immutable_list.h"
+#include "indexed_list_iterator.h"
 
 namespace zelk::engine {
 
@@ -28,39 +28,7 @@ class RecentList {
   static constexpr std::size_t kept = Kept;
   using value_type = T;
 
-  class const_iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = T;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const T*;
-    using reference = const T&;
-
-    const_iterator() = default;
-    const_iterator(const RecentList* list, std::size_t index) : list_(list), index_(index) {}
-
-    reference operator*() const { return (*list_)[index_]; }
-    pointer operator->() const { return &(*list_)[index_]; }
-    reference operator[](difference_type offset) const { return *(*this + offset); }
-    const_iterator& operator++() { ++index_; return *this; }
-    const_iterator operator++(int) { auto copy = *this; ++index_; return copy; }
-    const_iterator& operator--() { --index_; return *this; }
-    const_iterator operator--(int) { auto copy = *this; --index_; return copy; }
-    const_iterator& operator+=(difference_type offset) { index_ = static_cast<std::size_t>(static_cast<difference_type>(index_) + offset); return *this; }
-    const_iterator& operator-=(difference_type offset) { return *this += -offset; }
-    friend const_iterator operator+(const_iterator it, difference_type offset) { return it += offset; }
-    friend const_iterator operator+(difference_type offset, const_iterator it) { return it += offset; }
-    friend const_iterator operator-(const_iterator it, difference_type offset) { return it -= offset; }
-    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
-      return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
-    }
-    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.index_ == b.index_; }
-    friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.index_ <=> b.index_; }
-
-   private:
-    const RecentList* list_ = nullptr;
-    std::size_t index_ = 0;
-  };
+  using const_iterator = IndexedListIterator<RecentList, T>;
 
   RecentList() = default;
   RecentList(std::initializer_list<T> items) : RecentList(std::vector<T>(items)) {}
@@ -129,14 +97,7 @@ class RecentList {
     return size_ == other.size_ && skip_ == other.skip_ && chunks_ == other.chunks_;
   }
 
-  friend bool operator==(const RecentList& a, const RecentList& b) {
-    if (a.sharesItemsWith(b)) return true;
-    if (a.size_ != b.size_) return false;
-    for (std::size_t i = 0; i < a.size_; ++i) {
-      if (!(a[i] == b[i])) return false;
-    }
-    return true;
-  }
+  friend bool operator==(const RecentList& a, const RecentList& b) { return sameItemsInOrder(a, b); }
 
  private:
   std::shared_ptr<const Chunks> chunks_;
