@@ -31,6 +31,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
+#include <mutex>
+#include <unordered_map>
 #include <map>
 #include <atomic>
 #include <thread>
@@ -176,6 +179,39 @@ void paintRulesBacking(QPainter& painter, QImage& canvas, const QRectF& backing,
   for (int y = copiedFrom; y < end; ++y) std::memcpy(canvas.scanLine(y), underTallestBacking.constScanLine(y), rowBytes);
 }
 
+// The size each rules text took at each panel width, keyed by a digest of the text: a
+// picture of another size starts its search there, and a digest that two texts share
+// only makes the search start elsewhere.
+struct RulesTextFits {
+  std::mutex mutex;
+  std::unordered_map<std::size_t, std::vector<std::pair<double, int>>> fits;
+};
+RulesTextFits& rulesTextFits() {
+  static RulesTextFits fits;
+  return fits;
+}
+
+// A width other than `width` the text was fitted at, and the size it took there.
+std::optional<std::pair<double, int>> rulesTextFitOf(std::size_t text, double width) {
+  auto& known = rulesTextFits();
+  const std::lock_guard lock(known.mutex);
+  const auto found = known.fits.find(text);
+  if (found == known.fits.end()) return std::nullopt;
+  for (const auto& fit : found->second) {
+    if (fit.first != width && fit.first > 0) return fit;
+  }
+  return std::nullopt;
+}
+
+void keepRulesTextFit(std::size_t text, double width, int pixels) {
+  auto& known = rulesTextFits();
+  const std::lock_guard lock(known.mutex);
+  auto& fits = known.fits[text];
+  if (std::none_of(fits.begin(), fits.end(), [&](const auto& fit) { return fit.first == width; })) {
+    fits.emplace_back(width, pixels);
+  }
+}
+
 // The card's rules text on a dark panel over the lower part of the art, in the largest
 // size that lets the whole text fit. A picture serves every language, so a French text
 // different from the English one follows it in italics, under a thin rule.
@@ -214,10 +250,18 @@ void drawRulesText(QPainter& painter, QImage& canvas, const QImage& underTallest
     return total <= inside.height();
   };
   const int largest = static_cast<int>(5.5 * unit);
-  // The first trial, at the largest size, tells how much smaller the text must be.
-  const bool fitsLargest = measure(largest);
-  const int guess = fitsLargest ? largest : sizeForRoom(largest, total, inside.height(), 2);
+  const auto textKey = qHash(english) ^ (qHash(french) * 0x9e3779b97f4a7c15ULL);
+  int guess = 0;
+  if (const auto other = rulesTextFitOf(textKey, inside.width())) {
+    // The same text fitted in the other size's panel: the sizes follow the panel's width.
+    guess = static_cast<int>(std::lround(other->second * inside.width() / other->first));
+  } else {
+    // The first trial, at the largest size, tells how much smaller the text must be.
+    const bool fitsLargest = measure(largest);
+    guess = fitsLargest ? largest : sizeForRoom(largest, total, inside.height(), 2);
+  }
   const int pixels = largestFitting(smallest, largest, guess, measure);
+  keepRulesTextFit(textKey, inside.width(), pixels);
   measure(pixels);
   const double top = std::max(inside.top(), inside.bottom() - total);
   const QRectF backing(panel.left(), top - 1.5 * unit, panel.width(), panel.bottom() - top + 1.5 * unit);
@@ -248,7 +292,7 @@ QFont boldFont(int pixels) {
 // The text in the box: on one line in the largest size that fits down to three quarters
 // of `largest`, else wrapped in the largest size down to `smallest` that fits (the
 // smallest when none does).
-CardPictureLine fittedLine(const QString& text, const QRectF& box, int largest, int smallest) {
+CardPictureLine searchedLine(const QString& text, const QRectF& box, int largest, int smallest) {
   // Each trial remembers the last size it measured, and the size it tried last, so that no
   // layout is made twice.
   const auto measureAt = [&](int pixels, int flags) {
@@ -274,6 +318,30 @@ CardPictureLine fittedLine(const QString& text, const QRectF& box, int largest, 
   const int pixels = largestFitting(smallest, largest, sizeForRoom(largest, wrappedAtLargest.height(), box.height(), 2),
                                     wrapped);
   return {text, box, pixels, true};
+}
+
+// The lines a painting thread fitted: type lines and names repeat over many cards, and
+// the same text in the same box fits the same way.
+struct FittedLineKey {
+  QString text;
+  double left, top, width, height;
+  int largest, smallest;
+  bool operator<(const FittedLineKey& other) const {
+    return std::tie(text, left, top, width, height, largest, smallest) <
+           std::tie(other.text, other.left, other.top, other.width, other.height, other.largest, other.smallest);
+  }
+};
+std::map<FittedLineKey, CardPictureLine>& fittedLinesOfThisThread() {
+  thread_local std::map<FittedLineKey, CardPictureLine> lines;
+  return lines;
+}
+
+CardPictureLine fittedLine(const QString& text, const QRectF& box, int largest, int smallest) {
+  auto& lines = fittedLinesOfThisThread();
+  const FittedLineKey key{text, box.left(), box.top(), box.width(), box.height(), largest, smallest};
+  const auto known = lines.find(key);
+  if (known != lines.end()) return known->second;
+  return lines[key] = searchedLine(text, box, largest, smallest);
 }
 
 void drawLine(QPainter& painter, const CardPictureLine& line, int flags) {
@@ -724,6 +792,7 @@ void CardPicturePublication::paintAll(std::size_t workers) {
       }
       // The frames and canvases, megabytes each, are not kept past the painting.
       paintingsOfThisThread().clear();
+      fittedLinesOfThisThread().clear();
     };
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < std::min(workers, pending.size()); ++i) threads.emplace_back(work);
