@@ -483,7 +483,8 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
                      drawnPixelSize(ada.find(QStringLiteral("friends-requests-open-label")))),
             1)
       << "\"Ajouter un ami\" and \"Demandes\" read at one size";
-  if (openWith(ada, QStringLiteral("friends-friend-") + rookId, QStringLiteral("friends-chat-share-deck"))) {
+  // The conversation, read once its composer is on view (its sharing entries wait behind "+").
+  if (openWith(ada, QStringLiteral("friends-friend-") + rookId, QStringLiteral("friends-message-field"))) {
     seen.read("friends_conversation", ada);
     // A message sent, its menu, and the emoji panel.
     ada.clickOnceSettled(QStringLiteral("friends-message-field"));
