@@ -271,6 +271,25 @@ bool openWith(StandinProgram& program, const QString& button, const QString& sho
   return program.shows(shownItem);
 }
 
+// The first shown item whose name starts with `prefix`: a message or a post named by its id.
+QQuickItem* shownNamedFrom(QQuickItem* item, const QString& prefix) {
+  if (item == nullptr || !item->isVisible()) return nullptr;
+  if (item->objectName().startsWith(prefix)) return item;
+  for (auto* child : item->childItems()) {
+    if (auto* found = shownNamedFrom(child, prefix)) return found;
+  }
+  return nullptr;
+}
+
+// Right-clicks `item` until `shownItem` is on view, as a player opens an item's menu.
+bool openMenuOf(StandinProgram& program, const QString& item, const QString& shownItem) {
+  for (int attempt = 0; attempt < 4 && !program.shows(shownItem); ++attempt) {
+    if (program.shows(item)) QTest::mouseClick(&program.window(), Qt::RightButton, {}, program.settledCentre(item));
+    static_cast<void>(test::waitUntil([&] { return program.shows(shownItem); }, 3'000));
+  }
+  return program.shows(shownItem);
+}
+
 // Clicks the window outside every surface, as a player closes a floating window.
 void clickOutside(StandinProgram& program) {
   program.activate();
@@ -335,6 +354,15 @@ void readPrivateRoom(StandinProgram& program, online::OnlineGameClient& guest, T
       pressEscape(program);
       test::waitUntil([&] { return !program.shows(profile); }, 3'000);
     }
+    if (program.shows(QStringLiteral("game-scene-side-menu"))) clickOutside(program);
+    test::waitUntil([&] { return !program.shows(QStringLiteral("game-scene-side-menu")); }, 3'000);
+  }
+  // The bug report's dialog, from the menu.
+  if (openWith(program, QStringLiteral("game-scene-menu-button"), QStringLiteral("game-scene-menu-report-bug")) &&
+      openWith(program, QStringLiteral("game-scene-menu-report-bug"), QStringLiteral("bug-report-dialog"))) {
+    seen.read("bug_report_dialog", program);
+    pressEscape(program);
+    test::waitUntil([&] { return !program.shows(QStringLiteral("bug-report-dialog")); }, 3'000);
     if (program.shows(QStringLiteral("game-scene-side-menu"))) clickOutside(program);
     test::waitUntil([&] { return !program.shows(QStringLiteral("game-scene-side-menu")); }, 3'000);
   }
@@ -455,8 +483,45 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
                      drawnPixelSize(ada.find(QStringLiteral("friends-requests-open-label")))),
             1)
       << "\"Ajouter un ami\" and \"Demandes\" read at one size";
-  if (openWith(ada, QStringLiteral("friends-friend-") + rookId, QStringLiteral("friends-chat-share-deck"))) {
+  // The conversation, read once its composer is on view (its sharing entries wait behind "+").
+  if (openWith(ada, QStringLiteral("friends-friend-") + rookId, QStringLiteral("friends-message-field"))) {
     seen.read("friends_conversation", ada);
+    // A message sent, its menu, and the emoji panel.
+    ada.clickOnceSettled(QStringLiteral("friends-message-field"));
+    ada.type(QStringLiteral("Salut"));
+    QTest::keyClick(&ada.window(), Qt::Key_Return);
+    QString bubble;
+    test::waitUntil(
+        [&] {
+          auto* item = shownNamedFrom(ada.window().contentItem(), QStringLiteral("friends-message-bubble-"));
+          bubble = item != nullptr ? item->objectName() : QString();
+          return !bubble.isEmpty();
+        },
+        8'000);
+    EXPECT_FALSE(bubble.isEmpty()) << "the message is sent";
+    if (!bubble.isEmpty() && openMenuOf(ada, bubble, QStringLiteral("friends-message-actions-menu"))) {
+      seen.read("friends_message_menu", ada);
+      pressEscape(ada);
+      test::waitUntil([&] { return !ada.shows(QStringLiteral("friends-message-actions-menu")); }, 3'000);
+      if (ada.shows(QStringLiteral("friends-message-actions-menu"))) clickOutside(ada);
+    }
+    if (openWith(ada, QStringLiteral("friends-chat-emotes"), QStringLiteral("friends-emoji-panel"))) {
+      seen.read("friends_emoji_panel", ada);
+      pressEscape(ada);
+      if (ada.shows(QStringLiteral("friends-emoji-panel"))) clickOutside(ada);
+    }
+  }
+  // The friend's menu, and its rename and remove dialogs.
+  for (const auto& [entry, dialog] : {std::pair{"friends-context-rename", "friends-rename-dialog"},
+                                      std::pair{"friends-context-remove", "friends-remove-dialog"}}) {
+    if (openMenuOf(ada, QStringLiteral("friends-friend-") + rookId, QString::fromLatin1(entry))) {
+      seen.read("friends_menu", ada);
+      if (openWith(ada, QString::fromLatin1(entry), QString::fromLatin1(dialog))) {
+        seen.read(entry, ada);
+        pressEscape(ada);
+        test::waitUntil([&] { return !ada.shows(QString::fromLatin1(dialog)); }, 3'000);
+      }
+    }
   }
   for (const auto& [button, dialog] : {std::pair{"friends-add-open", "friends-add-dialog"},
                                        std::pair{"friends-requests-open", "friends-requests-dialog"}}) {
@@ -515,8 +580,29 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
         seen.read("news_category_menu", ada);
         pressEscape(ada);
       }
-      if (ada.shows(QStringLiteral("news-editor-cancel"))) ada.clickOnceSettled(QStringLiteral("news-editor-cancel"));
-      test::waitUntil([&] { return !ada.shows(QStringLiteral("news-editor")); }, 3'000);
+      // A post published, then read in its window, and that window's delete dialog.
+      ASSERT_TRUE(openWith(ada, QStringLiteral("news-create"), QStringLiteral("news-title-field")));
+      ada.clickOnceSettled(QStringLiteral("news-title-field"));
+      ada.type(QStringLiteral("Tournoi du samedi"));
+      ada.clickOnceSettled(QStringLiteral("news-body-field"));
+      ada.type(QStringLiteral("Venez jouer"));
+      ada.clickOnceSettled(QStringLiteral("news-editor-publish"));
+      EXPECT_TRUE(test::waitUntil([&] { return !ada.client().news().posts.empty(); }, 8'000)) << "the post is published";
+      EXPECT_TRUE(test::waitUntil([&] { return !ada.shows(QStringLiteral("news-editor")); }, 5'000)) << "the editor closes";
+      if (!ada.client().news().posts.empty()) {
+        const auto post = QString::fromStdString(ada.client().news().posts.front().id);
+        if (openWith(ada, QStringLiteral("news-list-") + post, QStringLiteral("news-article-") + post)) {
+          QTest::qWait(600);
+          seen.read("news_article", ada);
+          if (openWith(ada, QStringLiteral("news-article-delete"), QStringLiteral("news-delete-dialog"))) {
+            seen.read("news_delete", ada);
+            ada.clickOnceSettled(QStringLiteral("news-delete-cancel"));
+            test::waitUntil([&] { return !ada.shows(QStringLiteral("news-delete-dialog")); }, 3'000);
+          }
+          pressEscape(ada);
+          test::waitUntil([&] { return !ada.shows(QStringLiteral("news-article-") + post); }, 3'000);
+        }
+      }
     }
     clickOutside(ada);
   }
@@ -550,6 +636,7 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   }
   // The account's dialogs.
   for (const auto& [button, dialog] : {std::pair{"profile-change-username", "profile-username-dialog"},
+                                       std::pair{"profile-change-email", "profile-email-dialog"},
                                        std::pair{"profile-change-password", "profile-change-password-dialog"},
                                        std::pair{"profile-change-country", "country-picker"},
                                        std::pair{"profile-change-language", "profile-language-dialog"}}) {
