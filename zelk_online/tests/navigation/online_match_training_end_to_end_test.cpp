@@ -378,12 +378,16 @@ TEST_F(OnlineMatchTrainingEndToEnd, TheFirstLeftClickAfterTheTrainingToolsOpenPi
     QTest::mouseClick(&ada.window(), Qt::LeftButton, {}, centre);
   };
 
+  // The kept hand reaches the table a moment after the keep is answered.
   std::optional<std::string> character;
-  for (const auto& card : model()->self.hand) {
-    const auto picked = screen.trainingTools().trainingSelectedCardFor(Zone::hand, card.instanceId);
-    if (picked && picked->cardType == engine::CardType::character) character = card.instanceId;
-  }
-  ASSERT_TRUE(character) << "Ada holds a Character";
+  const bool holdsCharacter = test::waitUntil([&] {
+    for (const auto& card : model()->self.hand) {
+      const auto picked = screen.trainingTools().trainingSelectedCardFor(Zone::hand, card.instanceId);
+      if (picked && picked->cardType == engine::CardType::character) character = card.instanceId;
+    }
+    return character.has_value();
+  }, 15'000);
+  ASSERT_TRUE(holdsCharacter) << "Ada holds a Character: " << model()->self.hand.size() << " hand cards";
   ASSERT_NO_FATAL_FAILURE(pickFirst("game-scene-hand-" + *character));
   EXPECT_TRUE(test::waitUntil([&] {
     return trainingPicked(ada) == std::pair(Zone::hand, std::vector<std::string>{*character});
