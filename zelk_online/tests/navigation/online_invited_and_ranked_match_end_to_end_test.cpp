@@ -202,11 +202,7 @@ TEST(OnlineRankedMatchEndToEnd, ARankedPairingShowsBothClocksAndTheClockThatRuns
   }
   for (auto* program : {&ada, &rook}) ASSERT_NO_FATAL_FAILURE(confirmGestureNotice(*program));
   lark.clickOnceSettled("home-nav-friends");
-  const QString avatar = QStringLiteral("friends-spectate-") + QString::fromStdString(ada.client().account()->accountId);
-  ASSERT_TRUE(test::waitUntil([&] { return lark.shows(avatar); }, 20'000)) << "Ada is seen in a battle";
-  lark.clickOnceSettled(avatar);
-  ASSERT_TRUE(test::waitUntil([&] { return lark.shows("game-scene-board-self"); }, 20'000))
-      << "Lark watches the match; " << lark.errors.join("\n").toStdString();
+  ASSERT_NO_FATAL_FAILURE(test::watchFromTheFriendsPage(ada, lark));
   const std::array ids{QString::fromStdString(ada.client().account()->accountId),
                        QString::fromStdString(rook.client().account()->accountId)};
   for (auto* program : {&ada, &rook}) {

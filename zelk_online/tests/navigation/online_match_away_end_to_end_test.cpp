@@ -50,11 +50,7 @@ TEST_F(OnlineMatchAwayEndToEnd, AMatchWonByTheOpponentsAbsenceSaysWhenItEndsAndW
   ASSERT_TRUE(test::waitUntil([&] { return !test::dockEntry(*rook, "Add 1 DON").isEmpty(); }, 20'000))
       << test::dockLabels(*rook).toStdString();
   lark.clickOnceSettled("home-nav-friends");
-  const QString avatar = QStringLiteral("friends-spectate-") + QString::fromStdString(ada.client().account()->accountId);
-  ASSERT_TRUE(test::waitUntil([&] { return lark.shows(avatar); }, 20'000)) << "Ada is seen in a battle";
-  lark.clickOnceSettled(avatar);
-  ASSERT_TRUE(test::waitUntil([&] { return lark.shows("game-scene-board-self"); }, 20'000))
-      << "Lark watches the match; " << lark.errors.join("\n").toStdString();
+  ASSERT_NO_FATAL_FAILURE(test::watchFromTheFriendsPage(ada, lark));
 
   // The seat waits from when Rook was last heard from, as the stand-in notes it each
   // second; on a loaded machine Rook's last move may be long past. So Rook is heard from

@@ -212,16 +212,6 @@ TEST_F(OnlineMatchWatchingEndToEnd, AFriendWatchesFromTheFriendsPageAndReceivesN
   }
 }
 
-// Lark, Ada's friend, starts watching Ada's match from the Friends page.
-void watchFromTheFriendsPage(StandinProgram& ada, StandinProgram& lark) {
-  const QString avatar = QStringLiteral("friends-spectate-") + QString::fromStdString(ada.client().account()->accountId);
-  ASSERT_TRUE(test::waitUntil([&] { return lark.shows(avatar); }, 20'000)) << "Ada is seen in a battle";
-  lark.clickOnceSettled(avatar);
-  const bool shown = test::waitUntil([&] { return lark.shows("game-scene-board-self"); }, 20'000);
-  if (!shown) static_cast<void>(test::saveScreenshot(lark.grab(), "online_watching_not_shown.png"));
-  ASSERT_TRUE(shown) << "the watched match is shown; " << lark.errors.join("\n").toStdString();
-}
-
 void makeFriends(StandinProgram& ada, StandinProgram& lark) {
   test::settledOnStandin(lark.client().sendFriendRequest("Ada"));
   test::settledOnStandin(ada.client().listSocial());
@@ -248,7 +238,7 @@ TEST_F(OnlineMatchWatchingEndToEnd, AWatcherKeepsTheResultOfAMatchLeftByTheBackB
   ASSERT_NO_FATAL_FAILURE(startMatch(ada, rook));
   ASSERT_NO_FATAL_FAILURE(test::waitForLobby(lark));
   lark.clickOnceSettled("home-nav-friends");
-  ASSERT_NO_FATAL_FAILURE(watchFromTheFriendsPage(ada, lark));
+  ASSERT_NO_FATAL_FAILURE(test::watchFromTheFriendsPage(ada, lark));
 
   const QPoint middle(ada.window().width() / 2, ada.window().height() / 2);
   QTest::mouseClick(&ada.window(), Qt::BackButton, {}, middle);
@@ -280,7 +270,7 @@ TEST_F(OnlineMatchWatchingEndToEnd, AWatcherKeepsTheResultOfAMatchLeftByTheBackB
   ASSERT_TRUE(test::waitUntil([&] { return !lark.shows("game-scene-board-self"); }, 15'000));
   ASSERT_NO_FATAL_FAILURE(test::meetInPrivateRoom(ada, rook, false));
   ASSERT_NO_FATAL_FAILURE(test::keepOpeningHands(ada, rook));
-  ASSERT_NO_FATAL_FAILURE(watchFromTheFriendsPage(ada, lark));
+  ASSERT_NO_FATAL_FAILURE(test::watchFromTheFriendsPage(ada, lark));
   ASSERT_TRUE(test::waitUntil([&] { return lark.client().spectatorSnapshot().has_value(); }, 10'000));
   EXPECT_EQ(lark.client().spectatorSnapshot()->view.status, engine::GameStatus::inProgress) << "the new match";
   QTest::qWait(1'000);

@@ -122,6 +122,16 @@ inline void meetInPrivateRoom(StandinProgram& host, StandinProgram& guest, bool 
   }
 }
 
+// A friend on the Friends page starts watching the player's match by the player's battle avatar.
+inline void watchFromTheFriendsPage(StandinProgram& player, StandinProgram& watcher) {
+  const QString avatar = QStringLiteral("friends-spectate-") + QString::fromStdString(player.client().account()->accountId);
+  ASSERT_TRUE(waitUntil([&] { return watcher.shows(avatar); }, 20'000)) << "the player is seen in a battle";
+  watcher.clickOnceSettled(avatar);
+  const bool shown = waitUntil([&] { return watcher.shows("game-scene-board-self"); }, 20'000);
+  if (!shown) static_cast<void>(saveScreenshot(watcher.grab(), "online_watching_not_shown.png"));
+  ASSERT_TRUE(shown) << "the watched match is shown; " << watcher.errors.join("\n").toStdString();
+}
+
 // On the room table: the host lets the guest go first, and both keep their opening
 // hands, the guest first.
 inline void keepOpeningHands(StandinProgram& host, StandinProgram& guest) {
