@@ -30,24 +30,43 @@ class ImmutableList {
   [[nodiscard]] const_iterator end() const { return items_ ? items_->end() : empty_items().end(); }
   [[nodiscard]] const std::vector<T>& vector() const { return items_ ? *items_ : empty_items(); }
 
+  // Each change builds the new list at its final size in one allocation, copying the
+  // kept items once instead of copying them all and then shifting or regrowing.
   [[nodiscard]] ImmutableList pushBack(T item) const {
-    auto next = vector();
+    const std::vector<T>& items = vector();
+    std::vector<T> next;
+    next.reserve(items.size() + 1);
+    next.insert(next.end(), items.begin(), items.end());
     next.push_back(std::move(item));
     return ImmutableList(std::move(next));
   }
   [[nodiscard]] ImmutableList set(std::size_t index, T item) const {
-    auto next = vector();
-    next[index] = std::move(item);
+    const std::vector<T>& items = vector();
+    std::vector<T> next;
+    next.reserve(items.size());
+    const auto at = items.begin() + static_cast<std::ptrdiff_t>(index);
+    next.insert(next.end(), items.begin(), at);
+    next.push_back(std::move(item));
+    next.insert(next.end(), at + 1, items.end());
     return ImmutableList(std::move(next));
   }
   [[nodiscard]] ImmutableList erase(std::size_t index) const {
-    auto next = vector();
-    next.erase(next.begin() + static_cast<std::ptrdiff_t>(index));
+    const std::vector<T>& items = vector();
+    std::vector<T> next;
+    next.reserve(items.size() - 1);
+    const auto at = items.begin() + static_cast<std::ptrdiff_t>(index);
+    next.insert(next.end(), items.begin(), at);
+    next.insert(next.end(), at + 1, items.end());
     return ImmutableList(std::move(next));
   }
   [[nodiscard]] ImmutableList insert(std::size_t index, T item) const {
-    auto next = vector();
-    next.insert(next.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
+    const std::vector<T>& items = vector();
+    std::vector<T> next;
+    next.reserve(items.size() + 1);
+    const auto at = items.begin() + static_cast<std::ptrdiff_t>(index);
+    next.insert(next.end(), items.begin(), at);
+    next.push_back(std::move(item));
+    next.insert(next.end(), at, items.end());
     return ImmutableList(std::move(next));
   }
 

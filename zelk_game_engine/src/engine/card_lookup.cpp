@@ -269,6 +269,23 @@ ImmutableList<GamePlayer> replacePlayer(const ImmutableList<GamePlayer>& players
   return ImmutableList<GamePlayer>(std::move(replaced));
 }
 
+ImmutableList<GamePlayer> replacePlayer(const ImmutableList<GamePlayer>& players, GamePlayer&& player) {
+  std::size_t last = players.size();
+  for (std::size_t at = 0; at < players.size(); ++at) {
+    if (players[at].playerId == player.playerId) last = at;
+  }
+  std::vector<GamePlayer> replaced;
+  replaced.reserve(players.size());
+  for (std::size_t at = 0; at < players.size(); ++at) {
+    if (at == last) {
+      replaced.push_back(std::move(player));
+    } else {
+      replaced.push_back(at < last && players[at].playerId == player.playerId ? player : players[at]);
+    }
+  }
+  return ImmutableList<GamePlayer>(std::move(replaced));
+}
+
 std::vector<std::string> storedSelectionIds(std::string_view storedValue) {
   std::vector<std::string> ids;
   std::size_t start = 0;

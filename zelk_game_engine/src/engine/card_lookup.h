@@ -58,6 +58,8 @@ template <typename Ids>
 // The list with every player of the same id replaced; order and length are kept.
 [[nodiscard]] ImmutableList<GamePlayer> replacePlayer(const ImmutableList<GamePlayer>& players,
                                                       const GamePlayer& player);
+// The same with a player made for the list: it is moved into its place.
+[[nodiscard]] ImmutableList<GamePlayer> replacePlayer(const ImmutableList<GamePlayer>& players, GamePlayer&& player);
 
 // The instance ids of a stored selection value: split at every ",", empty pieces dropped.
 [[nodiscard]] std::vector<std::string> storedSelectionIds(std::string_view storedValue);

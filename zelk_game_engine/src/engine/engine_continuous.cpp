@@ -51,6 +51,13 @@ BoardCard temporaryBoardCard(const GameCard& card, const CardDefinition& definit
   return BoardCard{.card = card, .basePower = definition.power};
 }
 
+// Whether the definition has a static ability at all: a hand card without one needs no
+// search of the hand nor a board card made of it.
+bool definitionHasStaticAbility(const CardDefinition& definition) {
+  return std::any_of(definition.abilities.begin(), definition.abilities.end(),
+                     [](const AbilityDefinition& ability) { return ability.window == AbilityWindow::staticAbility; });
+}
+
 bool inHand(const GamePlayer& player, const GameCard& card) {
   return std::any_of(player.hand.begin(), player.hand.end(),
                      [&](const GameCard& held) { return held.instanceId == card.instanceId; });
@@ -318,7 +325,7 @@ std::int64_t ContinuousEffects::effectiveCardCost(const GameState& state, const 
                          });
   });
 
-  if (inHand(*player, card)) {
+  if (definitionHasStaticAbility(definition) && inHand(*player, card)) {
     const BoardCard temporary = temporaryBoardCard(card, definition);
     forEachStaticAbility(definition, card.instanceId, guard,
                          [&](const AbilityDefinition& ability, const StaticAbilityGuard& inner) {
@@ -395,7 +402,7 @@ std::int64_t ContinuousEffects::counter(const GameState& state, const std::strin
                          });
   });
 
-  if (inHand(*player, card)) {
+  if (definitionHasStaticAbility(definition) && inHand(*player, card)) {
     const BoardCard temporary = temporaryBoardCard(card, definition);
     forEachStaticAbility(definition, card.instanceId, guard,
                          [&](const AbilityDefinition& ability, const StaticAbilityGuard& inner) {

@@ -17,8 +17,8 @@ CostPayment effectCostsFailed(const GameState& state, std::string error) {
   return CostPayment{.state = state, .error = std::move(error)};
 }
 
-GameState withPlayer(const GameState& state, const GamePlayer& player) {
-  return state.copyWith({.players = replacePlayer(state.players, player)});
+GameState withPlayer(const GameState& state, GamePlayer player) {
+  return state.copyWith({.players = replacePlayer(state.players, std::move(player))});
 }
 
 std::string amountText(std::int64_t amount) { return std::to_string(amount); }

@@ -123,8 +123,8 @@ GamePlayer withoutCostAreaDon(const GamePlayer& player, const std::vector<std::s
   return player.copyWith({.costArea = ImmutableList<DonCard>(std::move(kept))});
 }
 
-GameState effectDonWithPlayer(const GameState& state, const GamePlayer& player) {
-  return state.copyWith({.players = replacePlayer(state.players, player)});
+GameState effectDonWithPlayer(const GameState& state, GamePlayer player) {
+  return state.copyWith({.players = replacePlayer(state.players, std::move(player))});
 }
 
 std::optional<std::int64_t> strictInteger(const std::string& text) {

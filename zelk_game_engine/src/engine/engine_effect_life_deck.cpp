@@ -54,8 +54,8 @@ std::string lifeOwnerFor(const GameState& state, const PendingEffect& pending, c
                                                      : pending.ownerPlayerId;
 }
 
-GameState effectLifeDeckWithPlayer(const GameState& state, const GamePlayer& player) {
-  return state.copyWith({.players = replacePlayer(state.players, player)});
+GameState effectLifeDeckWithPlayer(const GameState& state, GamePlayer player) {
+  return state.copyWith({.players = replacePlayer(state.players, std::move(player))});
 }
 
 GameState withLife(const GameState& state, const GamePlayer& player, std::vector<LifeCard> life) {

@@ -86,8 +86,10 @@ struct ToldRules {
 // The choices last built on this thread. The rules read the same pending effect's choice
 // several times over one state (to offer it, to show it, to check and resolve its answer),
 // and building it walks every builder: a state and pending effect equal to ones kept give
-// the choice kept. A kept state is compared in full only when it holds the very players and
-// queue of the state asked about, which a state of another moment seldom does.
+// the choice kept. An equal state is often another copy of the one kept, made by a step that
+// changed nothing it holds, so states are compared by value; a kept state of another moment
+// mostly differs already in the pending effect asked about, its turn, phase or queue length,
+// which are read first.
 struct BuiltChoice {
   GameState state;
   PendingEffect pending;
@@ -102,8 +104,8 @@ struct BuiltChoices {
 
   const BuiltChoice* find(const GameState& state, const PendingEffect& pending) const {
     for (const auto& entry : entries) {
-      if (entry && entry->state.players.sharesItemsWith(state.players) &&
-          entry->state.pendingEffects.sharesItemsWith(state.pendingEffects) && entry->pending.id == pending.id &&
+      if (entry && entry->pending.id == pending.id && entry->state.turnNumber == state.turnNumber &&
+          entry->state.phase == state.phase && entry->state.pendingEffects.size() == state.pendingEffects.size() &&
           entry->pending == pending && entry->state == state) {
         return &*entry;
       }

@@ -27,13 +27,13 @@ bool pipelineListed(const ImmutableList<std::string>& ids, const std::string& id
 }  // namespace
 
 ActionValidation ActionValidation::fromRejection(const RuleRejection& rejection) {
-  const GameError error = rejection.toError();
-  return ActionValidation{.code = error.code, .message = error.message};
+  GameError error = rejection.toError();
+  return ActionValidation{.code = std::move(error.code), .message = std::move(error.message)};
 }
 
 ActionValidation ActionValidation::rejectedCode(std::string_view code, std::optional<std::string> message) {
-  const GameError error = GameError::withCode(code, std::move(message));
-  return ActionValidation{.code = error.code, .message = error.message};
+  GameError error = GameError::withCode(code, std::move(message));
+  return ActionValidation{.code = std::move(error.code), .message = std::move(error.message)};
 }
 
 std::optional<GameResult> ActionValidation::toResult(const GameState& state) const {

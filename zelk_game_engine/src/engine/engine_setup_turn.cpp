@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::int64_t setupTurnSeedModulus = 2147483648;  // 2^31
 
-GameState setupTurnWithPlayer(const GameState& state, const GamePlayer& player) {
-  return state.copyWith({.players = replacePlayer(state.players, player)});
+GameState setupTurnWithPlayer(const GameState& state, GamePlayer player) {
+  return state.copyWith({.players = replacePlayer(state.players, std::move(player))});
 }
 
 bool setupTurnListed(const ImmutableList<std::string>& ids, const std::string& id) {

@@ -23,8 +23,8 @@ std::optional<std::size_t> indexWhere(const ImmutableList<T>& list, Match match)
   return std::nullopt;
 }
 
-GameState zoneMovesWithPlayer(const GameState& state, const GamePlayer& player) {
-  return state.copyWith({.players = replacePlayer(state.players, player)});
+GameState zoneMovesWithPlayer(const GameState& state, GamePlayer player) {
+  return state.copyWith({.players = replacePlayer(state.players, std::move(player))});
 }
 
 ZoneRemoval failRemoval(const GameState& state, std::string message) {

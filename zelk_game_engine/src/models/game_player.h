@@ -47,6 +47,9 @@ struct GamePlayer {
   // A new GamePlayer sharing every list and map it does not replace; a temporary is moved.
   [[nodiscard]] GamePlayer copyWith(const GamePlayerChanges& changes = {}) const&;
   [[nodiscard]] GamePlayer copyWith(const GamePlayerChanges& changes = {}) &&;
+  // The same with changes made for this copy alone: their lists are moved in, not shared.
+  [[nodiscard]] GamePlayer copyWith(GamePlayerChanges&& changes) const&;
+  [[nodiscard]] GamePlayer copyWith(GamePlayerChanges&& changes) &&;
 
   friend bool operator==(const GamePlayer&, const GamePlayer&) = default;
 };

@@ -1,6 +1,7 @@
 #include "models/game_state.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 #include "engine_errors.h"
@@ -9,63 +10,74 @@
 namespace zelk::engine {
 namespace {
 
-void gameStateApplyChanges(GameState& copy, const GameStateChanges& changes) {
-  if (changes.status) copy.status = *changes.status;
-  if (changes.setupStep) copy.setupStep = *changes.setupStep;
-  if (changes.phase) copy.phase = *changes.phase;
-  if (changes.turnNumber) copy.turnNumber = *changes.turnNumber;
-  if (changes.activePlayerId) copy.activePlayerId = *changes.activePlayerId;
-  if (changes.players) copy.players = *changes.players;
-  if (changes.cardDefinitions) copy.cardDefinitions = *changes.cardDefinitions;
+// A value of changes that are taken as a whole is moved; of shared changes, copied.
+template <typename T>
+decltype(auto) takenStateChange(T& value) {
+  if constexpr (std::is_const_v<T>) {
+    return (value);
+  } else {
+    return std::move(value);
+  }
+}
+
+template <typename Changes>
+void gameStateApplyChanges(GameState& copy, Changes& changes) {
+  if (changes.status) copy.status = takenStateChange(*changes.status);
+  if (changes.setupStep) copy.setupStep = takenStateChange(*changes.setupStep);
+  if (changes.phase) copy.phase = takenStateChange(*changes.phase);
+  if (changes.turnNumber) copy.turnNumber = takenStateChange(*changes.turnNumber);
+  if (changes.activePlayerId) copy.activePlayerId = takenStateChange(*changes.activePlayerId);
+  if (changes.players) copy.players = takenStateChange(*changes.players);
+  if (changes.cardDefinitions) copy.cardDefinitions = takenStateChange(*changes.cardDefinitions);
   if (changes.pendingEffects) {
-    copy.pendingEffects = *changes.pendingEffects;
+    copy.pendingEffects = takenStateChange(*changes.pendingEffects);
     for (const auto& pending : copy.pendingEffects) {
       copy.lastPendingIdNumber = std::max(copy.lastPendingIdNumber, pendingIdNumber(pending.id));
     }
   }
-  if (changes.usedOncePerTurnKeys) copy.usedOncePerTurnKeys = *changes.usedOncePerTurnKeys;
-  if (changes.deferredAutoEvents) copy.deferredAutoEvents = *changes.deferredAutoEvents;
-  if (changes.pendingResolutionDepth) copy.pendingResolutionDepth = *changes.pendingResolutionDepth;
-  if (changes.cardsDrawnThisActionByPlayer) copy.cardsDrawnThisActionByPlayer = *changes.cardsDrawnThisActionByPlayer;
-  if (changes.deferredLifeAddedToHandPlayerIds) copy.deferredLifeAddedToHandPlayerIds = *changes.deferredLifeAddedToHandPlayerIds;
-  if (changes.lifeLookReturnMotionHints) copy.lifeLookReturnMotionHints = *changes.lifeLookReturnMotionHints;
-  if (changes.cardMoveMotionHints) copy.cardMoveMotionHints = *changes.cardMoveMotionHints;
-  if (changes.pieceMotionIntents) copy.pieceMotionIntents = *changes.pieceMotionIntents;
-  if (changes.lifeToHandEffectLockedPlayerIds) copy.lifeToHandEffectLockedPlayerIds = *changes.lifeToHandEffectLockedPlayerIds;
-  if (changes.donActiveByCharacterEffectLockedPlayerIds) copy.donActiveByCharacterEffectLockedPlayerIds = *changes.donActiveByCharacterEffectLockedPlayerIds;
-  if (changes.ownEffectDrawLockedPlayerIds) copy.ownEffectDrawLockedPlayerIds = *changes.ownEffectDrawLockedPlayerIds;
-  if (changes.bottomDeckAtEndOfBattleInstanceIds) copy.bottomDeckAtEndOfBattleInstanceIds = *changes.bottomDeckAtEndOfBattleInstanceIds;
-  if (changes.bottomDeckAtEndOfTurnInstanceIds) copy.bottomDeckAtEndOfTurnInstanceIds = *changes.bottomDeckAtEndOfTurnInstanceIds;
-  if (changes.trashAtEndOfTurnInstanceIds) copy.trashAtEndOfTurnInstanceIds = *changes.trashAtEndOfTurnInstanceIds;
-  if (changes.deckBecameEmptyThisTurnPlayerIds) copy.deckBecameEmptyThisTurnPlayerIds = *changes.deckBecameEmptyThisTurnPlayerIds;
-  if (changes.characterKoThisTurnOwnerPlayerIds) copy.characterKoThisTurnOwnerPlayerIds = *changes.characterKoThisTurnOwnerPlayerIds;
-  if (changes.handTrashedByEffectThisTurnPlayerIds) copy.handTrashedByEffectThisTurnPlayerIds = *changes.handTrashedByEffectThisTurnPlayerIds;
-  if (changes.lifeRemovedThisTurnPlayerIds) copy.lifeRemovedThisTurnPlayerIds = *changes.lifeRemovedThisTurnPlayerIds;
-  if (changes.delayedEffects) copy.delayedEffects = *changes.delayedEffects;
-  if (changes.leaderBattledCharacterThisTurnInstanceIds) copy.leaderBattledCharacterThisTurnInstanceIds = *changes.leaderBattledCharacterThisTurnInstanceIds;
-  if (changes.attackRestrictions) copy.attackRestrictions = *changes.attackRestrictions;
-  if (changes.leaderAttackRestrictions) copy.leaderAttackRestrictions = *changes.leaderAttackRestrictions;
-  if (changes.playerLeaderAttackRestrictions) copy.playerLeaderAttackRestrictions = *changes.playerLeaderAttackRestrictions;
-  if (changes.leaderCharacterAttackRestrictions) copy.leaderCharacterAttackRestrictions = *changes.leaderCharacterAttackRestrictions;
-  if (changes.blockerActivationRestrictions) copy.blockerActivationRestrictions = *changes.blockerActivationRestrictions;
-  if (changes.attackerBlockerRestrictions) copy.attackerBlockerRestrictions = *changes.attackerBlockerRestrictions;
-  if (changes.characterPlayRestrictions) copy.characterPlayRestrictions = *changes.characterPlayRestrictions;
-  if (changes.restRestrictions) copy.restRestrictions = *changes.restRestrictions;
-  if (changes.onPlayEffectNegations) copy.onPlayEffectNegations = *changes.onPlayEffectNegations;
-  if (changes.cardEffectNegations) copy.cardEffectNegations = *changes.cardEffectNegations;
-  if (changes.negatedEffectThisTurnInstanceIds) copy.negatedEffectThisTurnInstanceIds = *changes.negatedEffectThisTurnInstanceIds;
-  if (changes.battleKoProtectionUntilNextTurnInstanceIds) copy.battleKoProtectionUntilNextTurnInstanceIds = *changes.battleKoProtectionUntilNextTurnInstanceIds;
-  if (changes.trashHandBattleKoProtectionThisTurnInstanceIds) copy.trashHandBattleKoProtectionThisTurnInstanceIds = *changes.trashHandBattleKoProtectionThisTurnInstanceIds;
-  if (changes.effectKoProtectionUntilNextTurnPlayerIds) copy.effectKoProtectionUntilNextTurnPlayerIds = *changes.effectKoProtectionUntilNextTurnPlayerIds;
-  if (changes.temporaryCostReductions) copy.temporaryCostReductions = *changes.temporaryCostReductions;
-  if (changes.eventBaseCostsActivatedThisTurn) copy.eventBaseCostsActivatedThisTurn = *changes.eventBaseCostsActivatedThisTurn;
-  if (changes.extraTurnPlayerIds) copy.extraTurnPlayerIds = *changes.extraTurnPlayerIds;
-  if (changes.trainingOpeningHandEditedPlayerIds) copy.trainingOpeningHandEditedPlayerIds = *changes.trainingOpeningHandEditedPlayerIds;
-  if (changes.eventLog) copy.eventLog = *changes.eventLog;
-  if (changes.gameLog) copy.gameLog = *changes.gameLog;
-  if (changes.seedState) copy.seedState = *changes.seedState;
-  if (changes.combat) copy.combat = *changes.combat;
-  if (changes.winnerPlayerId) copy.winnerPlayerId = *changes.winnerPlayerId;
+  if (changes.usedOncePerTurnKeys) copy.usedOncePerTurnKeys = takenStateChange(*changes.usedOncePerTurnKeys);
+  if (changes.deferredAutoEvents) copy.deferredAutoEvents = takenStateChange(*changes.deferredAutoEvents);
+  if (changes.pendingResolutionDepth) copy.pendingResolutionDepth = takenStateChange(*changes.pendingResolutionDepth);
+  if (changes.cardsDrawnThisActionByPlayer) copy.cardsDrawnThisActionByPlayer = takenStateChange(*changes.cardsDrawnThisActionByPlayer);
+  if (changes.deferredLifeAddedToHandPlayerIds) copy.deferredLifeAddedToHandPlayerIds = takenStateChange(*changes.deferredLifeAddedToHandPlayerIds);
+  if (changes.lifeLookReturnMotionHints) copy.lifeLookReturnMotionHints = takenStateChange(*changes.lifeLookReturnMotionHints);
+  if (changes.cardMoveMotionHints) copy.cardMoveMotionHints = takenStateChange(*changes.cardMoveMotionHints);
+  if (changes.pieceMotionIntents) copy.pieceMotionIntents = takenStateChange(*changes.pieceMotionIntents);
+  if (changes.lifeToHandEffectLockedPlayerIds) copy.lifeToHandEffectLockedPlayerIds = takenStateChange(*changes.lifeToHandEffectLockedPlayerIds);
+  if (changes.donActiveByCharacterEffectLockedPlayerIds) copy.donActiveByCharacterEffectLockedPlayerIds = takenStateChange(*changes.donActiveByCharacterEffectLockedPlayerIds);
+  if (changes.ownEffectDrawLockedPlayerIds) copy.ownEffectDrawLockedPlayerIds = takenStateChange(*changes.ownEffectDrawLockedPlayerIds);
+  if (changes.bottomDeckAtEndOfBattleInstanceIds) copy.bottomDeckAtEndOfBattleInstanceIds = takenStateChange(*changes.bottomDeckAtEndOfBattleInstanceIds);
+  if (changes.bottomDeckAtEndOfTurnInstanceIds) copy.bottomDeckAtEndOfTurnInstanceIds = takenStateChange(*changes.bottomDeckAtEndOfTurnInstanceIds);
+  if (changes.trashAtEndOfTurnInstanceIds) copy.trashAtEndOfTurnInstanceIds = takenStateChange(*changes.trashAtEndOfTurnInstanceIds);
+  if (changes.deckBecameEmptyThisTurnPlayerIds) copy.deckBecameEmptyThisTurnPlayerIds = takenStateChange(*changes.deckBecameEmptyThisTurnPlayerIds);
+  if (changes.characterKoThisTurnOwnerPlayerIds) copy.characterKoThisTurnOwnerPlayerIds = takenStateChange(*changes.characterKoThisTurnOwnerPlayerIds);
+  if (changes.handTrashedByEffectThisTurnPlayerIds) copy.handTrashedByEffectThisTurnPlayerIds = takenStateChange(*changes.handTrashedByEffectThisTurnPlayerIds);
+  if (changes.lifeRemovedThisTurnPlayerIds) copy.lifeRemovedThisTurnPlayerIds = takenStateChange(*changes.lifeRemovedThisTurnPlayerIds);
+  if (changes.delayedEffects) copy.delayedEffects = takenStateChange(*changes.delayedEffects);
+  if (changes.leaderBattledCharacterThisTurnInstanceIds) copy.leaderBattledCharacterThisTurnInstanceIds = takenStateChange(*changes.leaderBattledCharacterThisTurnInstanceIds);
+  if (changes.attackRestrictions) copy.attackRestrictions = takenStateChange(*changes.attackRestrictions);
+  if (changes.leaderAttackRestrictions) copy.leaderAttackRestrictions = takenStateChange(*changes.leaderAttackRestrictions);
+  if (changes.playerLeaderAttackRestrictions) copy.playerLeaderAttackRestrictions = takenStateChange(*changes.playerLeaderAttackRestrictions);
+  if (changes.leaderCharacterAttackRestrictions) copy.leaderCharacterAttackRestrictions = takenStateChange(*changes.leaderCharacterAttackRestrictions);
+  if (changes.blockerActivationRestrictions) copy.blockerActivationRestrictions = takenStateChange(*changes.blockerActivationRestrictions);
+  if (changes.attackerBlockerRestrictions) copy.attackerBlockerRestrictions = takenStateChange(*changes.attackerBlockerRestrictions);
+  if (changes.characterPlayRestrictions) copy.characterPlayRestrictions = takenStateChange(*changes.characterPlayRestrictions);
+  if (changes.restRestrictions) copy.restRestrictions = takenStateChange(*changes.restRestrictions);
+  if (changes.onPlayEffectNegations) copy.onPlayEffectNegations = takenStateChange(*changes.onPlayEffectNegations);
+  if (changes.cardEffectNegations) copy.cardEffectNegations = takenStateChange(*changes.cardEffectNegations);
+  if (changes.negatedEffectThisTurnInstanceIds) copy.negatedEffectThisTurnInstanceIds = takenStateChange(*changes.negatedEffectThisTurnInstanceIds);
+  if (changes.battleKoProtectionUntilNextTurnInstanceIds) copy.battleKoProtectionUntilNextTurnInstanceIds = takenStateChange(*changes.battleKoProtectionUntilNextTurnInstanceIds);
+  if (changes.trashHandBattleKoProtectionThisTurnInstanceIds) copy.trashHandBattleKoProtectionThisTurnInstanceIds = takenStateChange(*changes.trashHandBattleKoProtectionThisTurnInstanceIds);
+  if (changes.effectKoProtectionUntilNextTurnPlayerIds) copy.effectKoProtectionUntilNextTurnPlayerIds = takenStateChange(*changes.effectKoProtectionUntilNextTurnPlayerIds);
+  if (changes.temporaryCostReductions) copy.temporaryCostReductions = takenStateChange(*changes.temporaryCostReductions);
+  if (changes.eventBaseCostsActivatedThisTurn) copy.eventBaseCostsActivatedThisTurn = takenStateChange(*changes.eventBaseCostsActivatedThisTurn);
+  if (changes.extraTurnPlayerIds) copy.extraTurnPlayerIds = takenStateChange(*changes.extraTurnPlayerIds);
+  if (changes.trainingOpeningHandEditedPlayerIds) copy.trainingOpeningHandEditedPlayerIds = takenStateChange(*changes.trainingOpeningHandEditedPlayerIds);
+  if (changes.eventLog) copy.eventLog = takenStateChange(*changes.eventLog);
+  if (changes.gameLog) copy.gameLog = takenStateChange(*changes.gameLog);
+  if (changes.seedState) copy.seedState = takenStateChange(*changes.seedState);
+  if (changes.combat) copy.combat = takenStateChange(*changes.combat);
+  if (changes.winnerPlayerId) copy.winnerPlayerId = takenStateChange(*changes.winnerPlayerId);
   if (changes.clearCombat) copy.combat = std::nullopt;
 }
 
@@ -89,6 +101,18 @@ GameState GameState::copyWith(const GameStateChanges& changes) const& {
 }
 
 GameState GameState::copyWith(const GameStateChanges& changes) && {
+  GameState copy = std::move(*this);
+  gameStateApplyChanges(copy, changes);
+  return copy;
+}
+
+GameState GameState::copyWith(GameStateChanges&& changes) const& {
+  GameState copy = *this;
+  gameStateApplyChanges(copy, changes);
+  return copy;
+}
+
+GameState GameState::copyWith(GameStateChanges&& changes) && {
   GameState copy = std::move(*this);
   gameStateApplyChanges(copy, changes);
   return copy;

@@ -171,6 +171,9 @@ struct GameState {
   // lists are moved over instead of shared, which spares their reference counts.
   [[nodiscard]] GameState copyWith(const GameStateChanges& changes = {}) const&;
   [[nodiscard]] GameState copyWith(const GameStateChanges& changes = {}) &&;
+  // The same with changes made for this copy alone: their lists are moved in, not shared.
+  [[nodiscard]] GameState copyWith(GameStateChanges&& changes) const&;
+  [[nodiscard]] GameState copyWith(GameStateChanges&& changes) &&;
 
   // The first player with that id; a foreign id is a programming error (StateError).
   [[nodiscard]] const GamePlayer& playerById(const std::string& playerId) const&;

@@ -275,7 +275,22 @@ inline GameAction actionFor(const GameState& state, const GameActionHint& hint, 
     if (candidate.playerId == hint.playerId) player = &candidate;
   }
   if (player == nullptr) return action;
-  if (hint.type == GameActionType::giveDon) {
+  if (hint.type == GameActionType::giveDon && !donInStacks) {
+    // One active DON!! at random, found by its place among the active ones.
+    const auto isActive = [](const DonCard& don) { return !don.rested; };
+    const auto count =
+        static_cast<std::size_t>(std::count_if(player->costArea.begin(), player->costArea.end(), isActive));
+    if (count > 0) {
+      std::size_t wanted = rng.below(count);
+      for (const auto& don : player->costArea) {
+        if (!isActive(don)) continue;
+        if (wanted-- == 0) {
+          action.selectedDonIds = ImmutableList<std::string>{don.id};
+          break;
+        }
+      }
+    }
+  } else if (hint.type == GameActionType::giveDon) {
     std::vector<std::string> active;
     for (const auto& don : player->costArea) {
       if (!don.rested) active.push_back(don.id);
@@ -633,6 +648,7 @@ std::vector<Candidate> candidateActions(const GameState& state, Random& rng, boo
     });
   }
   std::vector<Candidate> candidates;
+  candidates.reserve(hints.size());
   for (const auto& hint : hints) {
     GameAction action = actionFor(state, hint, rng, donInStacks);
     if (hint.type == GameActionType::resolvePendingEffect) {
