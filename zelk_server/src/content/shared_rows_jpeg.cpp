@@ -7,6 +7,8 @@
 // After <cstdio>: the JPEG library's header needs FILE and size_t declared.
 #include <jpeglib.h>
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace zelk::server {
@@ -111,12 +113,31 @@ QByteArray jpegOf(const QImage& image, int quality, bool restartEveryBand) {
   return encodedRows(image, 0, image.height(), quality, restartEveryBand, true);
 }
 
-SharedRowsJpeg::SharedRowsJpeg(QImage background, int quality) : background_(std::move(background)), quality_(quality) {
+SharedRowsJpeg::SharedRowsJpeg(QImage background, int quality, qsizetype repeatedBandsBudget)
+    : background_(std::move(background)), quality_(quality), repeatedBudget_(repeatedBandsBudget) {
   const auto whole = jpegOf(background_, quality_, true);
   if (!splitAtRestarts(whole, &header_, &bands_) || static_cast<int>(bands_.size()) != bandCount(background_.height())) {
     header_.clear();
     bands_.clear();
   }
+}
+
+SharedRowsJpeg::BandPixels SharedRowsJpeg::pixelsOf(const QImage& image, int band) {
+  const int first = band * jpegBandRows;
+  const int rows = std::min(image.height(), first + jpegBandRows) - first;
+  const auto rowBytes = static_cast<std::size_t>(image.width()) * 4;
+  // Qt's hash of bytes runs at memory speed where the processor has AES instructions.
+  std::size_t one = 0x5f3759df;
+  std::size_t other = 0x2545f491;
+  if (static_cast<std::size_t>(image.bytesPerLine()) == rowBytes) {
+    const auto bytes = rowBytes * static_cast<std::size_t>(rows);
+    return {qHashBits(image.constScanLine(first), bytes, one), qHashBits(image.constScanLine(first), bytes, other), rows};
+  }
+  for (int y = first; y < first + rows; ++y) {
+    one = qHashBits(image.constScanLine(y), rowBytes, one);
+    other = qHashBits(image.constScanLine(y), rowBytes, other);
+  }
+  return {one, other, rows};
 }
 
 QByteArray SharedRowsJpeg::encode(const QImage& image, std::vector<bool>* changedBands) const {
@@ -137,14 +158,31 @@ QByteArray SharedRowsJpeg::encode(const QImage& image, std::vector<bool>* change
     }
   }
   std::vector<QByteArray> fresh(static_cast<std::size_t>(bands));
+  // The changed bands met before need no encoding: `toEncode` is left with the others.
+  std::vector<bool> toEncode = changed;
+  std::vector<BandPixels> pixels;
+  if (repeatedBudget_ > 0) {
+    pixels.resize(static_cast<std::size_t>(bands));
+    for (int band = 0; band < bands; ++band) {
+      if (changed[static_cast<std::size_t>(band)]) pixels[static_cast<std::size_t>(band)] = pixelsOf(image, band);
+    }
+    const std::lock_guard lock(repeatedMutex_);
+    for (int band = 0; band < bands; ++band) {
+      if (!changed[static_cast<std::size_t>(band)]) continue;
+      const auto found = repeated_.find(pixels[static_cast<std::size_t>(band)]);
+      if (found == repeated_.end()) continue;
+      fresh[static_cast<std::size_t>(band)] = found->second;
+      toEncode[static_cast<std::size_t>(band)] = false;
+    }
+  }
   std::vector<QByteArray> runBands;
   for (int band = 0; band < bands;) {
-    if (!changed[static_cast<std::size_t>(band)]) {
+    if (!toEncode[static_cast<std::size_t>(band)]) {
       ++band;
       continue;
     }
     int end = band + 1;
-    while (end < bands && changed[static_cast<std::size_t>(end)]) ++end;
+    while (end < bands && toEncode[static_cast<std::size_t>(end)]) ++end;
     const int first = band * jpegBandRows;
     const int count = std::min(height, end * jpegBandRows) - first;
     // Encoded as a picture of its own: the bands' bytes are those of the same rows in the whole picture.
@@ -154,6 +192,14 @@ QByteArray SharedRowsJpeg::encode(const QImage& image, std::vector<bool>* change
     }
     for (int i = band; i < end; ++i) fresh[static_cast<std::size_t>(i)] = std::move(runBands[static_cast<std::size_t>(i - band)]);
     band = end;
+  }
+  if (repeatedBudget_ > 0) {
+    const std::lock_guard lock(repeatedMutex_);
+    for (int band = 0; band < bands && repeatedBytes_ < repeatedBudget_; ++band) {
+      if (!toEncode[static_cast<std::size_t>(band)]) continue;
+      const auto& bytes = fresh[static_cast<std::size_t>(band)];
+      if (repeated_.try_emplace(pixels[static_cast<std::size_t>(band)], bytes).second) repeatedBytes_ += bytes.size();
+    }
   }
   if (changedBands != nullptr) *changedBands = changed;
   qsizetype total = header_.size() + 2;
