@@ -28,6 +28,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <algorithm>
 #include <array>
@@ -685,8 +686,34 @@ QString CardPicturePublication::filePath(const Picture& picture) const {
          picture.id + QStringLiteral(".jpg");
 }
 
-bool CardPicturePublication::paint(Picture& picture) const {
-  if (!cacheFolder_.isEmpty()) {
+namespace {
+
+// The bytes as a new file at the path: false, with `errno` telling why, when they were not
+// all written. Written with the system's own calls: a first start writes thousands of small
+// files, and Qt's file adds a buffer and checks of its own to each.
+bool writtenWhole(const QString& path, const QByteArray& bytes) {
+  const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) return false;
+  qsizetype written = 0;
+  int error = 0;
+  while (written < bytes.size()) {
+    const auto step = ::write(descriptor, bytes.constData() + written, static_cast<std::size_t>(bytes.size() - written));
+    if (step < 0 && errno == EINTR) continue;
+    if (step <= 0) {
+      error = step < 0 ? errno : ENOSPC;
+      break;
+    }
+    written += step;
+  }
+  if (::close(descriptor) != 0 && error == 0) error = errno;
+  errno = error;
+  return error == 0;
+}
+
+}  // namespace
+
+bool CardPicturePublication::paint(Picture& picture, bool lookForFile) const {
+  if (!cacheFolder_.isEmpty() && lookForFile) {
     // A picture painted earlier, by this process or an earlier one, only needs its digest.
     QFile cached(filePath(picture));
     if (cached.open(QIODevice::ReadOnly)) {
@@ -710,14 +737,11 @@ bool CardPicturePublication::paint(Picture& picture) const {
   // half a picture. Nothing waits for the disk here: the digests, written last, are what
   // a later process trusts, and the folder is flushed once before them.
   const auto partial = path + QStringLiteral(".painting");
-  QFile file(partial);
-  constexpr auto mode = QIODevice::WriteOnly | QIODevice::Truncate;
   // A set's folder is made by the first of its pictures that finds it missing.
-  const bool opened = file.open(mode) || (QDir().mkpath(QFileInfo(path).path()) && file.open(mode));
-  const bool written = opened && file.write(bytes) == bytes.size() && file.flush();
-  file.close();
+  const bool written = writtenWhole(partial, bytes) ||
+                       (errno == ENOENT && QDir().mkpath(QFileInfo(path).path()) && writtenWhole(partial, bytes));
   if (!written || ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
-    qWarning().noquote() << "zelk_server: cannot keep the card picture" << path << file.errorString();
+    qWarning().noquote() << "zelk_server: cannot keep the card picture" << path << qt_error_string(errno);
     QFile::remove(partial);
   }
   return true;
@@ -847,6 +871,8 @@ void CardPicturePublication::paintAll(std::size_t workers) {
   if (cacheFolder_.isEmpty() || !loadCachedDigests()) {
     QElapsedTimer clock;
     clock.start();
+    // A folder this painting makes holds no picture painted before it.
+    const bool folderFound = !cacheFolder_.isEmpty() && QFileInfo::exists(cacheFolder_);
     std::vector<Picture*> pending;
     for (auto& picture : pictures_) {
       if (picture.sha256.isEmpty()) pending.push_back(&picture);
@@ -864,7 +890,7 @@ void CardPicturePublication::paintAll(std::size_t workers) {
     std::atomic<std::size_t> done{0};
     const auto work = [&] {
       for (auto index = next++; index < pending.size() && !stopping_.load(std::memory_order_relaxed); index = next++) {
-        if (paint(*pending[index])) ++painted;
+        if (paint(*pending[index], folderFound)) ++painted;
         ++done;
       }
       // The frames and canvases, megabytes each, are not kept past the painting.
