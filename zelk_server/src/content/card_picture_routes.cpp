@@ -488,8 +488,8 @@ QImage paintedFrame(QSize size, const QStringList& colours) {
   return image;
 }
 
-// The encoded bands a frame keeps for its later pictures: enough for the bands that repeat
-// over the largest colour's cards at the large size.
+// The encoded bands a frame keeps for its later pictures. The large pictures of one colour
+// would keep about 25 megabytes; the first 16 hold most of the bands met again.
 constexpr qsizetype repeatedBandsBudget = 16 << 20;
 
 // What the pictures of one size and colours start from: the frame, its JPEG bands (with the
