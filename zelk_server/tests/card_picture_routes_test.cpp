@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <thread>
 
@@ -126,6 +127,49 @@ TEST(CardPictureRoutes, PaintsACardAlikeWhateverItsThreadPaintedBefore) {
       EXPECT_EQ(renderCardPicture(card, size), fresh) << "after " << other.at("id").as_string().c_str() << " at "
                                                       << size.width();
     }
+  }
+}
+
+// The threads that paint at once share each frame and the bands its pictures repeat (a type
+// line, a power, a Trigger): a card painted after cards that repeat some of its bands, on
+// threads painting at the same time, is the picture it is when painted alone.
+TEST(CardPictureRoutes, PaintsACardAloneAsAfterCardsThatRepeatItsBandsOnThreadsPaintingAtOnce) {
+  const auto cardOf = [](const char* id, const char* name, const char* power, const char* effect) {
+    // Colours no other test paints, so that the picture painted alone has a frame of its own.
+    return boost::json::object{{"id", id},
+                               {"name", name},
+                               {"color", "Purple/Yellow/Black"},
+                               {"cost", "4"},
+                               {"power", power},
+                               {"category", "Character"},
+                               {"type", "Reef Wardens"},
+                               {"effect", effect},
+                               {"trigger", "[Trigger] Draw 1 card."},
+                               {"frenchEffect", "[Jouée] Piochez 1 carte."},
+                               {"frenchTrigger", "[Déclenchement] Piochez 1 carte."}};
+  };
+  const auto card = cardOf("TW01-020", "Tidecaller", "5000", "[On Play] Draw 1 card.");
+  const std::vector<boost::json::object> others{
+      cardOf("TW01-021", "Tidecaller", "5000", "[On Play] Draw 1 card."),
+      cardOf("TW01-022", "Harbour Lookout", "5000", "[Blocker]"),
+      cardOf("TW01-023", "Saltmarrow Deckhand", "3000",
+             "[When Attacking] Look at the top 5 cards of your deck and place them at the bottom in any order."),
+      cardOf("TW01-024", "Tidecaller", "5000", "[On Play] Draw 1 card."),
+  };
+  for (const QSize size : {QSize(200, 280), QSize(600, 838)}) {
+    QByteArray alone;
+    std::thread([&] { alone = renderCardPicture(card, size); }).join();
+    ASSERT_FALSE(alone.isEmpty());
+    std::array<QByteArray, 2> after;
+    std::array<std::thread, 2> painters;
+    for (std::size_t i = 0; i < painters.size(); ++i) {
+      painters[i] = std::thread([&, i] {
+        for (std::size_t k = 0; k < others.size(); ++k) (void)renderCardPicture(others[(k + i) % others.size()], size);
+        after[i] = renderCardPicture(card, size);
+      });
+    }
+    for (auto& painter : painters) painter.join();
+    for (const auto& picture : after) EXPECT_EQ(picture, alone) << "at " << size.width();
   }
 }
 

@@ -1,6 +1,7 @@
 #include "content/shared_rows_jpeg.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,75 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SharedRowsJpegOf, testing::Values(QSize(200, 280
                          [](const auto& info) {
                            return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
+
+// Rows `first` to `first + count` painted over the whole width with a flat colour and a word,
+// so that the same painting gives the same pixels wherever it lands.
+void paintRows(QImage& image, int first, int count, const QString& word, QColor colour = QColor(10, 20, 30)) {
+  QPainter painter(&image);
+  painter.fillRect(QRect(0, first, image.width(), count), colour);
+  painter.setPen(Qt::white);
+  QFont font;
+  font.setPixelSize(11);
+  painter.setFont(font);
+  painter.drawText(QRect(4, first, image.width() - 8, count), Qt::AlignLeft | Qt::AlignVCenter, word);
+}
+
+// An encoder that keeps the bands it encoded takes them again only for the very same pixels:
+// each picture is byte for byte the one encoded alone, whatever was encoded before it.
+TEST(SharedRowsJpeg, TakesTheBytesOfABandItEncodedBeforeOnlyForTheSamePixels) {
+  const QSize size(200, 280);
+  const QImage background = noisyBackground(size);
+  const int lastBand = (size.height() - 1) / jpegBandRows;
+  QImage first = background.copy();
+  paintRows(first, 2 * jpegBandRows, jpegBandRows, QStringLiteral("Rush"));
+  paintRows(first, 5 * jpegBandRows, 2 * jpegBandRows, QStringLiteral("Blocker"));
+  paintRows(first, lastBand * jpegBandRows - jpegBandRows, 2 * jpegBandRows, QStringLiteral("Trigger"));
+  struct Later {
+    const char* what;
+    std::function<void(QImage&)> paint;
+  };
+  const std::vector<Later> cases{
+      {"the same bands in place", [&](QImage& image) { image = first.copy(); }},
+      {"one pixel apart in a band's last row",
+       [&](QImage& image) {
+         image = first.copy();
+         image.setPixel(size.width() - 1, 3 * jpegBandRows - 1, qRgb(255, 255, 255));
+       }},
+      {"one pixel apart in a band's first row",
+       [&](QImage& image) {
+         image = first.copy();
+         image.setPixel(0, 5 * jpegBandRows, qRgb(255, 255, 255));
+       }},
+      {"the same pixels in another band",
+       [&](QImage& image) {
+         image = background.copy();
+         paintRows(image, 9 * jpegBandRows, jpegBandRows, QStringLiteral("Rush"));
+       }},
+      {"a full band's first rows in the last band, cut short",
+       [&](QImage& image) {
+         image = background.copy();
+         paintRows(image, lastBand * jpegBandRows - jpegBandRows, 2 * jpegBandRows, QStringLiteral("Trigger"));
+         paintRows(image, 3 * jpegBandRows, jpegBandRows, QStringLiteral("Rush"));
+         const int shortRows = size.height() - lastBand * jpegBandRows;
+         for (int y = 0; y < shortRows; ++y) {
+           std::memcpy(image.scanLine(3 * jpegBandRows + y), image.constScanLine(lastBand * jpegBandRows + y),
+                       static_cast<std::size_t>(image.bytesPerLine()));
+         }
+       }},
+  };
+  // No budget; a budget that keeps a single band; one that keeps them all.
+  for (const qsizetype budget : {qsizetype{0}, qsizetype{1}, qsizetype{1} << 20}) {
+    const SharedRowsJpeg encoder(background, 85, budget);
+    ASSERT_EQ(encoder.encode(first), jpegOf(first, 85, true)) << "budget " << budget;
+    for (const auto& later : cases) {
+      QImage image;
+      later.paint(image);
+      EXPECT_EQ(encoder.encode(image), jpegOf(image, 85, true)) << later.what << ", budget " << budget;
+      // Encoded again, now that its own bands are kept too.
+      EXPECT_EQ(encoder.encode(image), jpegOf(image, 85, true)) << later.what << " again, budget " << budget;
+    }
+  }
+}
 
 // A picture of another size than the background's is encoded whole, not patched.
 TEST(SharedRowsJpeg, EncodesAPictureOfAnotherSizeWhole) {

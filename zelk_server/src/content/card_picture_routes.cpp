@@ -23,10 +23,12 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <openssl/evp.h>
 #include <sched.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <algorithm>
 #include <array>
@@ -155,28 +157,44 @@ void drawRulesBacking(QPainter& painter, const QRectF& backing, double unit) {
   painter.drawRoundedRect(backing, 2 * unit, 2 * unit);
 }
 
-// The backing of a rules text on the canvas. Below its upper corners its rows are those of
-// the frame under the tallest backing (the same sides and lower corners), so they are copied
-// from it and only the upper corners' rows are painted: blending the whole backing took as
-// long as the rest of the picture's painting, and from some size on the painter handed it
-// out to other threads and waited for them.
+// The rows of a rules text's backing below its upper corners, as `first` to `end`: they are
+// those of the frame under the tallest backing (the same sides and lower corners). None for a
+// backing too short for both corners, which would have them rounded less than the tallest one's.
+struct CopiedRows {
+  int first = 0;
+  int end = 0;
+};
+CopiedRows copiedBackingRows(const QRectF& backing, double unit, const QImage& canvas, const QImage& underTallestBacking) {
+  const int top = static_cast<int>(std::floor(backing.top()));
+  const int first = static_cast<int>(std::ceil(backing.top() + 2 * unit)) + 1;
+  const int end = std::min(canvas.height(), static_cast<int>(std::ceil(backing.bottom())) + 1);
+  if (underTallestBacking.size() != canvas.size() || underTallestBacking.format() != canvas.format() ||
+      backing.height() < 4 * unit + 2 || top < 0 || first >= end) {
+    return {};
+  }
+  return {first, end};
+}
+
+// The backing of a rules text on the canvas: the rows below its upper corners are copied from
+// the frame under the tallest backing and only the upper corners' rows are painted. Blending
+// the whole backing took as long as the rest of the picture's painting, and from some size
+// on the painter handed it out to other threads and waited for them.
 void paintRulesBacking(QPainter& painter, QImage& canvas, const QRectF& backing, double unit,
                        const QImage& underTallestBacking) {
-  const int first = static_cast<int>(std::floor(backing.top()));
-  const int copiedFrom = static_cast<int>(std::ceil(backing.top() + 2 * unit)) + 1;
-  const int end = std::min(canvas.height(), static_cast<int>(std::ceil(backing.bottom())) + 1);
-  // A backing too short for both corners would have them rounded less than the tallest one's.
-  if (underTallestBacking.size() != canvas.size() || underTallestBacking.format() != canvas.format() ||
-      backing.height() < 4 * unit + 2 || first < 0 || copiedFrom >= end) {
+  const auto copied = copiedBackingRows(backing, unit, canvas, underTallestBacking);
+  if (copied.first == copied.end) {
     drawRulesBacking(painter, backing, unit);
     return;
   }
+  const int top = static_cast<int>(std::floor(backing.top()));
   painter.save();
-  painter.setClipRect(QRect(0, first, canvas.width(), copiedFrom - first));
+  painter.setClipRect(QRect(0, top, canvas.width(), copied.first - top));
   drawRulesBacking(painter, backing, unit);
   painter.restore();
   const auto rowBytes = static_cast<std::size_t>(canvas.bytesPerLine());
-  for (int y = copiedFrom; y < end; ++y) std::memcpy(canvas.scanLine(y), underTallestBacking.constScanLine(y), rowBytes);
+  for (int y = copied.first; y < copied.end; ++y) {
+    std::memcpy(canvas.scanLine(y), underTallestBacking.constScanLine(y), rowBytes);
+  }
 }
 
 // The size each rules text took at each panel width, keyed by a digest of the text: a
@@ -215,22 +233,36 @@ void keepRulesTextFit(std::size_t text, double width, int pixels) {
 // The card's rules text on a dark panel over the lower part of the art, in the largest
 // size that lets the whole text fit. A picture serves every language, so a French text
 // different from the English one follows it in italics, under a thin rule.
-void drawRulesText(QPainter& painter, QImage& canvas, const QImage& underTallestBacking, const QRectF& art, double unit,
-                   const QString& english, const QString& french) {
+struct RulesTextPlacement {
   QStringList blocks;
+  QRectF inside;  // the panel's room for the text
+  int pixels = 0;
+  std::vector<double> heights;  // of each block
+  double top = 0;
+  QRectF backing;
+};
+
+constexpr int rulesTextFlags = Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap;
+
+QFont rulesTextFont(int pixels, qsizetype block) {
+  QFont font;
+  font.setPixelSize(pixels);
+  font.setItalic(block > 0);
+  return font;
+}
+
+// Where the card's rules text goes, found before anything is painted; none without a text.
+std::optional<RulesTextPlacement> placedRulesText(const QRectF& art, double unit, const QString& english,
+                                                  const QString& french) {
+  RulesTextPlacement placement;
+  auto& blocks = placement.blocks;
   if (!english.isEmpty()) blocks << english;
   if (!french.isEmpty() && french != english) blocks << french;
-  if (blocks.isEmpty()) return;
+  if (blocks.isEmpty()) return std::nullopt;
   const QRectF panel = rulesPanelOf(art, unit);
   const QRectF inside = panel.adjusted(2 * unit, 1.5 * unit, -2 * unit, -1.5 * unit);
+  placement.inside = inside;
   const double gap = 3 * unit;
-  const int flags = Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap;
-  const auto fontFor = [](int pixels, qsizetype block) {
-    QFont font;
-    font.setPixelSize(pixels);
-    font.setItalic(block > 0);
-    return font;
-  };
   const int smallest = std::max(6, static_cast<int>(2.5 * unit));
   std::vector<double> heights;
   double total = 0;
@@ -241,7 +273,7 @@ void drawRulesText(QPainter& painter, QImage& canvas, const QImage& underTallest
     if (sizeHeights.empty()) {
       sizeTotal = gap * static_cast<double>(blocks.size() - 1);
       for (qsizetype i = 0; i < blocks.size(); ++i) {
-        sizeHeights.push_back(QFontMetricsF(fontFor(size, i)).boundingRect(inside, flags, blocks[i]).height());
+        sizeHeights.push_back(QFontMetricsF(rulesTextFont(size, i)).boundingRect(inside, rulesTextFlags, blocks[i]).height());
         sizeTotal += sizeHeights.back();
       }
     }
@@ -263,21 +295,32 @@ void drawRulesText(QPainter& painter, QImage& canvas, const QImage& underTallest
   const int pixels = largestFitting(smallest, largest, guess, measure);
   keepRulesTextFit(textKey, inside.width(), pixels);
   measure(pixels);
-  const double top = std::max(inside.top(), inside.bottom() - total);
-  const QRectF backing(panel.left(), top - 1.5 * unit, panel.width(), panel.bottom() - top + 1.5 * unit);
+  placement.pixels = pixels;
+  placement.heights = heights;
+  placement.top = std::max(inside.top(), inside.bottom() - total);
+  placement.backing =
+      QRectF(panel.left(), placement.top - 1.5 * unit, panel.width(), panel.bottom() - placement.top + 1.5 * unit);
+  return placement;
+}
+
+void drawRulesText(QPainter& painter, QImage& canvas, const QImage& underTallestBacking, double unit,
+                   const RulesTextPlacement& placement) {
+  const auto& inside = placement.inside;
+  const double gap = 3 * unit;
   painter.save();
-  paintRulesBacking(painter, canvas, backing, unit, underTallestBacking);
-  double y = top;
-  for (qsizetype i = 0; i < blocks.size(); ++i) {
+  paintRulesBacking(painter, canvas, placement.backing, unit, underTallestBacking);
+  double y = placement.top;
+  for (qsizetype i = 0; i < placement.blocks.size(); ++i) {
     if (i > 0) {
       painter.setPen(QPen(QColor(255, 255, 255, 110), std::max(1.0, 0.3 * unit)));
       painter.drawLine(QPointF(inside.left(), y + gap / 2), QPointF(inside.right(), y + gap / 2));
       y += gap;
     }
     painter.setPen(i == 0 ? QColor(Qt::white) : QColor(0xe0, 0xe6, 0xee));
-    painter.setFont(fontFor(pixels, i));
-    painter.drawText(QRectF(inside.left(), y, inside.width(), std::max(0.0, inside.bottom() - y)), flags, blocks[i]);
-    y += heights[static_cast<std::size_t>(i)];
+    painter.setFont(rulesTextFont(placement.pixels, i));
+    painter.drawText(QRectF(inside.left(), y, inside.width(), std::max(0.0, inside.bottom() - y)), rulesTextFlags,
+                     placement.blocks[i]);
+    y += placement.heights[static_cast<std::size_t>(i)];
   }
   painter.restore();
 }
@@ -383,6 +426,14 @@ std::size_t coresOfThisProcess() {
   return std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
 }
 
+// What the painting threads freed (the frames' kept bands, thousands of small blocks) goes
+// back to the system: the allocator keeps it otherwise, tens of megabytes for nothing.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+  ::malloc_trim(0);
+#endif
+}
+
 // QPainter paints into images on any thread; the pool stays small on a shared machine.
 std::size_t paintersOnASharedMachine() { return std::clamp<std::size_t>(coresOfThisProcess(), 1, 4); }
 
@@ -437,10 +488,14 @@ QImage paintedFrame(QSize size, const QStringList& colours) {
   return image;
 }
 
-// What the pictures of one size and colours start from: the frame, its JPEG bands, and the
-// frame under the tallest backing a rules text can have.
+// The encoded bands a frame keeps for its later pictures. The large pictures of one colour
+// would keep about 25 megabytes; the first 16 hold most of the bands met again.
+constexpr qsizetype repeatedBandsBudget = 16 << 20;
+
+// What the pictures of one size and colours start from: the frame, its JPEG bands (with the
+// bands its pictures repeat), and the frame under the tallest backing a rules text can have.
 struct CardFrame {
-  CardFrame(QSize size, const QStringList& colours) : jpeg(paintedFrame(size, colours), 85) {
+  CardFrame(QSize size, const QStringList& colours) : jpeg(paintedFrame(size, colours), 85, repeatedBandsBudget) {
     underTallestBacking = jpeg.background().copy();
     QPainter painter(&underTallestBacking);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -462,9 +517,26 @@ struct Canvas {
 // megabytes to map and fault in for every large picture.
 struct PaintingOfSize {
   QStringList colours;
-  std::unique_ptr<CardFrame> frame;
+  std::shared_ptr<const CardFrame> frame;
   Canvas canvas;
 };
+
+// The frame of the size and colours, shared by the threads that paint on it at once: they go
+// through the cards frame by frame together, and each band one of them encoded serves the
+// others. A frame no thread paints on any more is let go.
+std::shared_ptr<const CardFrame> sharedFrame(QSize size, const QStringList& colours) {
+  static std::mutex mutex;
+  static std::map<std::pair<std::pair<int, int>, QStringList>, std::weak_ptr<const CardFrame>> frames;
+  const std::lock_guard lock(mutex);
+  std::erase_if(frames, [](const auto& frame) { return frame.second.expired(); });
+  auto& known = frames[{{size.width(), size.height()}, colours}];
+  auto frame = known.lock();
+  if (!frame) {
+    frame = std::make_shared<const CardFrame>(size, colours);
+    known = frame;
+  }
+  return frame;
+}
 
 std::map<std::pair<int, int>, PaintingOfSize>& paintingsOfThisThread() {
   thread_local std::map<std::pair<int, int>, PaintingOfSize> paintings;
@@ -481,7 +553,9 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   auto& painting = paintingsOfThisThread()[{size.width(), size.height()}];
   if (!painting.frame || painting.colours != colours) {
     painting.canvas.painted = nullptr;
-    painting.frame = std::make_unique<CardFrame>(size, colours);
+    // The frame painted last goes first: it is let go with the last thread painting on it.
+    painting.frame = nullptr;
+    painting.frame = sharedFrame(size, colours);
     painting.colours = colours;
   }
   const auto& cardFrame = painting.frame;
@@ -489,15 +563,24 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   auto& canvas = painting.canvas;
   auto& image = canvas.image;
   if (image.isNull()) image = QImage(size, QImage::Format_RGB32);
+  const double unit = size.width() / 100.0;
+  const QRectF frame = frameOf(size);
+  const QRectF art = artOf(size);
+  const auto rulesText =
+      placedRulesText(art, unit, rulesTextOf(cardPictureRoutesText(card, "effect"), cardPictureRoutesText(card, "trigger")),
+                      rulesTextOf(cardPictureRoutesText(card, "frenchEffect"), cardPictureRoutesText(card, "frenchTrigger")));
   if (canvas.painted != cardFrame.get()) {
     std::memcpy(image.bits(), frameImage.constBits(), static_cast<std::size_t>(image.sizeInBytes()));
   } else {
+    // The rows the rules text's backing copies over are left as they are.
+    const auto keep = rulesText ? copiedBackingRows(rulesText->backing, unit, image, cardFrame->underTallestBacking)
+                                : CopiedRows{};
     const auto rowBytes = static_cast<std::size_t>(image.bytesPerLine());
     for (std::size_t band = 0; band < canvas.changedBands.size(); ++band) {
       if (!canvas.changedBands[band]) continue;
       const int first = static_cast<int>(band) * jpegBandRows;
       for (int y = first; y < std::min(size.height(), first + jpegBandRows); ++y) {
-        std::memcpy(image.scanLine(y), frameImage.constScanLine(y), rowBytes);
+        if (y < keep.first || y >= keep.end) std::memcpy(image.scanLine(y), frameImage.constScanLine(y), rowBytes);
       }
     }
   }
@@ -505,12 +588,7 @@ QByteArray renderCardPicture(const boost::json::object& card, QSize size) {
   canvas.painted = nullptr;
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  const double unit = size.width() / 100.0;
-  const QRectF frame = frameOf(size);
-  const QRectF art = artOf(size);
-  drawRulesText(painter, image, cardFrame->underTallestBacking, art, unit,
-                rulesTextOf(cardPictureRoutesText(card, "effect"), cardPictureRoutesText(card, "trigger")),
-                rulesTextOf(cardPictureRoutesText(card, "frenchEffect"), cardPictureRoutesText(card, "frenchTrigger")));
+  if (rulesText) drawRulesText(painter, image, cardFrame->underTallestBacking, unit, *rulesText);
 
   painter.setPen(Qt::white);
   const QRectF nameBox(frame.left() + 18 * unit, frame.top() + 3 * unit, frame.width() - 21 * unit, 13 * unit);
@@ -608,8 +686,34 @@ QString CardPicturePublication::filePath(const Picture& picture) const {
          picture.id + QStringLiteral(".jpg");
 }
 
-bool CardPicturePublication::paint(Picture& picture) const {
-  if (!cacheFolder_.isEmpty()) {
+namespace {
+
+// The bytes as a new file at the path: false, with `errno` telling why, when they were not
+// all written. Written with the system's own calls: a first start writes thousands of small
+// files, and Qt's file adds a buffer and checks of its own to each.
+bool writtenWhole(const QString& path, const QByteArray& bytes) {
+  const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) return false;
+  qsizetype written = 0;
+  int error = 0;
+  while (written < bytes.size()) {
+    const auto step = ::write(descriptor, bytes.constData() + written, static_cast<std::size_t>(bytes.size() - written));
+    if (step < 0 && errno == EINTR) continue;
+    if (step <= 0) {
+      error = step < 0 ? errno : ENOSPC;
+      break;
+    }
+    written += step;
+  }
+  if (::close(descriptor) != 0 && error == 0) error = errno;
+  errno = error;
+  return error == 0;
+}
+
+}  // namespace
+
+bool CardPicturePublication::paint(Picture& picture, bool lookForFile) const {
+  if (!cacheFolder_.isEmpty() && lookForFile) {
     // A picture painted earlier, by this process or an earlier one, only needs its digest.
     QFile cached(filePath(picture));
     if (cached.open(QIODevice::ReadOnly)) {
@@ -633,14 +737,11 @@ bool CardPicturePublication::paint(Picture& picture) const {
   // half a picture. Nothing waits for the disk here: the digests, written last, are what
   // a later process trusts, and the folder is flushed once before them.
   const auto partial = path + QStringLiteral(".painting");
-  QFile file(partial);
-  constexpr auto mode = QIODevice::WriteOnly | QIODevice::Truncate;
   // A set's folder is made by the first of its pictures that finds it missing.
-  const bool opened = file.open(mode) || (QDir().mkpath(QFileInfo(path).path()) && file.open(mode));
-  const bool written = opened && file.write(bytes) == bytes.size() && file.flush();
-  file.close();
+  const bool written = writtenWhole(partial, bytes) ||
+                       (errno == ENOENT && QDir().mkpath(QFileInfo(path).path()) && writtenWhole(partial, bytes));
   if (!written || ::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
-    qWarning().noquote() << "zelk_server: cannot keep the card picture" << path << file.errorString();
+    qWarning().noquote() << "zelk_server: cannot keep the card picture" << path << qt_error_string(errno);
     QFile::remove(partial);
   }
   return true;
@@ -770,6 +871,8 @@ void CardPicturePublication::paintAll(std::size_t workers) {
   if (cacheFolder_.isEmpty() || !loadCachedDigests()) {
     QElapsedTimer clock;
     clock.start();
+    // A folder this painting makes holds no picture painted before it.
+    const bool folderFound = !cacheFolder_.isEmpty() && QFileInfo::exists(cacheFolder_);
     std::vector<Picture*> pending;
     for (auto& picture : pictures_) {
       if (picture.sha256.isEmpty()) pending.push_back(&picture);
@@ -787,7 +890,7 @@ void CardPicturePublication::paintAll(std::size_t workers) {
     std::atomic<std::size_t> done{0};
     const auto work = [&] {
       for (auto index = next++; index < pending.size() && !stopping_.load(std::memory_order_relaxed); index = next++) {
-        if (paint(*pending[index])) ++painted;
+        if (paint(*pending[index], folderFound)) ++painted;
         ++done;
       }
       // The frames and canvases, megabytes each, are not kept past the painting.
@@ -808,6 +911,7 @@ void CardPicturePublication::paintAll(std::size_t workers) {
     // process trusts, wait for the disk: flushing takes a second or more, and more on a busy disk.
     allPainted_.store(true, std::memory_order_release);
     announcePrepared();
+    releaseFreedMemory();
     if (!cacheFolder_.isEmpty()) {
       flushToDisk(cacheFolder_);
       storeCachedDigests();

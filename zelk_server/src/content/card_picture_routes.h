@@ -95,7 +95,8 @@ class CardPicturePublication {
   bool loadCachedDigests();
   void storeCachedDigests() const;
   // Paints the picture, or takes its digest from a file painted earlier: true when it painted.
-  bool paint(Picture& picture) const;
+  // `lookForFile` false paints it without looking, in a folder no earlier painting made.
+  bool paint(Picture& picture, bool lookForFile = true) const;
   [[nodiscard]] QString filePath(const Picture& picture) const;
   [[nodiscard]] std::optional<QByteArray> bodyOf(Picture& picture);
   [[nodiscard]] Picture* pictureAt(const QString& sizeName, const QString& setCode, const QString& fileStem,
