@@ -2,6 +2,7 @@
 
 #include "cards/zelk_card_registry.h"
 #include "localization/application_localization_controller.h"
+#include "support/opened_links.h"
 #include "support/screenshots.h"
 #include "support/standin_players.h"
 #include "support/standin_programs.h"
@@ -13,6 +14,7 @@
 #include <QJSValue>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <functional>
 #include <map>
@@ -85,7 +87,7 @@ const std::set<QString>& englishOnlyWords() {
 const std::vector<QString>& keptTexts() {
   static const std::vector<QString> kept = [] {
     std::vector<QString> all{QStringLiteral("Ada"), QStringLiteral("Tide"), QStringLiteral("ada@example.test"),
-                             QStringLiteral("Rook"), QStringLiteral("rook@example.test"),
+                             QStringLiteral("Rook"), QStringLiteral("rook@example.test"), QStringLiteral("nova@example.test"),
                              QStringLiteral("ZELK Online"),
                              // The name the stand-in gives its game server.
                              QStringLiteral("Stand-in server"),
@@ -376,6 +378,76 @@ void readPrivateRoom(StandinProgram& program, online::OnlineGameClient& guest, T
       << "both have left the room";
 }
 
+// Opens the lobby's profile window by the player's picture, on whichever form the lobby shows.
+bool openProfile(StandinProgram& program) {
+  bool open = false;
+  for (int attempt = 0; attempt < 6 && !open; ++attempt) {
+    for (const auto* button : {"battle-profile-preview", "battle-compact-profile"}) {
+      if (!open && program.shows(QString::fromLatin1(button))) {
+        program.clickOnceSettled(QString::fromLatin1(button));
+        open = test::waitUntil([&] { return program.shows(QStringLiteral("profile-tab-history")); }, 3'000);
+      }
+    }
+    if (!open) QTest::qWait(500);
+  }
+  return open;
+}
+
+// Opens `dialog` with `button`, reads it as `page` and leaves it by `leave` (Escape when empty).
+void readDialog(StandinProgram& program, TextsSeen& seen, const std::string& page, const QString& button,
+                const QString& dialog, const QString& leave = {}) {
+  EXPECT_TRUE(openWith(program, button, dialog)) << page;
+  if (!program.shows(dialog)) return;
+  seen.read(page, program);
+  if (leave.isEmpty()) {
+    pressEscape(program);
+  } else {
+    program.clickOnceSettled(leave);
+  }
+  EXPECT_TRUE(test::waitUntil([&] { return !program.shows(dialog); }, 3'000)) << page << " closes";
+}
+
+// Admin > Maintenance with a maintenance scheduled: its date and time pickers, and the
+// confirmations of a cancelled maintenance and of a deployment, each left unanswered.
+void readMaintenanceDialogs(StandinProgram& program, TextsSeen& seen) {
+  readDialog(program, seen, "admin_maintenance_date_picker", QStringLiteral("maintenance-date-button"),
+             QStringLiteral("admin-date-picker"), QStringLiteral("admin-date-picker-cancel"));
+  readDialog(program, seen, "admin_maintenance_time_picker", QStringLiteral("maintenance-time-button"),
+             QStringLiteral("admin-time-picker"), QStringLiteral("admin-time-picker-cancel"));
+  readDialog(program, seen, "admin_maintenance_cancel_confirm", QStringLiteral("maintenance-cancel-button"),
+             QStringLiteral("maintenance-cancel-dialog"), QStringLiteral("maintenance-cancel-back"));
+  readDialog(program, seen, "admin_maintenance_deploy_confirm", QStringLiteral("maintenance-deploy-button"),
+             QStringLiteral("maintenance-deploy-dialog"), QStringLiteral("maintenance-deploy-back"));
+}
+
+// Admin > Moderation: the player report filed from the conversation, its detail, and the
+// date then the time of a sanction's own end, chosen in their pickers.
+void readModerationPickers(StandinProgram& program, TextsSeen& seen) {
+  QString row;
+  EXPECT_TRUE(test::waitUntil(
+      [&] {
+        auto* item = shownNamedFrom(program.window().contentItem(), QStringLiteral("admin-moderation-row-"));
+        row = item != nullptr ? item->objectName() : QString();
+        return !row.isEmpty();
+      },
+      8'000))
+      << "the reported message is listed";
+  if (row.isEmpty()) return;
+  EXPECT_TRUE(openWith(program, row, QStringLiteral("admin-moderation-custom-end")));
+  seen.read("admin_moderation_report", program);
+  EXPECT_TRUE(openWith(program, QStringLiteral("admin-moderation-custom-end"), QStringLiteral("admin-date-picker")));
+  if (!program.shows(QStringLiteral("admin-date-picker"))) return;
+  seen.read("admin_moderation_date_picker", program);
+  program.clickOnceSettled(QStringLiteral("admin-date-picker-ok"));
+  EXPECT_TRUE(test::waitUntil([&] { return program.shows(QStringLiteral("admin-time-picker")); }, 5'000))
+      << "the time is asked once the date is chosen";
+  if (!program.shows(QStringLiteral("admin-time-picker"))) return;
+  seen.read("admin_moderation_time_picker", program);
+  program.clickOnceSettled(QStringLiteral("admin-time-picker-ok"));
+  EXPECT_TRUE(test::waitUntil([&] { return !program.shows(QStringLiteral("admin-time-picker")); }, 3'000));
+  seen.read("admin_moderation_custom_end", program);
+}
+
 // The administrator signs up, chooses French, plays a friend match and sends a bug report,
 // then starts the program again, as a French administrator does every day: from the
 // environment chooser on, every page, dialog, menu and tooltip is read.
@@ -477,6 +549,24 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   seen.read("deck_share_picker", ada);
   pressEscape(ada);
 
+  // Rook writes to Ada and shares a deck with her: she reads his message's menu, reports the
+  // message, and opens the deck in its viewer.
+  const auto adaId = ada.client().account()->accountId;
+  test::settledOnStandin(rook.sendFriendMessage(adaId, "Bonjour"));
+  test::settledOnStandin(rook.sendFriendMessage(
+      adaId, {},
+      protocol::OnlineDeckShareView{.name = "Tide", .leaderId = "TW01-001",
+                                    .cards = protocol::OnlineCountMap{}.set("TW01-011", 4).set("TW01-013", 4)}));
+  const auto fromRook = [&](const std::string& type) {
+    for (const auto& message : ada.client().social().messages) {
+      if (message.fromAccountId == rookId.toStdString() && message.messageType == type) {
+        return QString::fromStdString(message.messageId);
+      }
+    }
+    return QString();
+  };
+  EXPECT_TRUE(test::waitUntil([&] { return !fromRook("text").isEmpty() && !fromRook("deckShare").isEmpty(); }, 8'000))
+      << "Rook's message and deck reach Ada";
   EXPECT_TRUE(openTab(ada, QStringLiteral("friends"), QStringLiteral("home-page-friends")));
   seen.read("friends", ada);
   EXPECT_LE(std::abs(drawnPixelSize(ada.find(QStringLiteral("friends-add-open-label"))) -
@@ -493,9 +583,13 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
     QString bubble;
     test::waitUntil(
         [&] {
-          auto* item = shownNamedFrom(ada.window().contentItem(), QStringLiteral("friends-message-bubble-"));
-          bubble = item != nullptr ? item->objectName() : QString();
-          return !bubble.isEmpty();
+          for (const auto& message : ada.client().social().messages) {
+            // Once the server has numbered it: the pending copy is replaced.
+            if (message.fromAccountId == adaId && message.body == "Salut" && !message.messageId.starts_with("pending-")) {
+              bubble = QStringLiteral("friends-message-bubble-") + QString::fromStdString(message.messageId);
+            }
+          }
+          return !bubble.isEmpty() && ada.shows(bubble);
         },
         8'000);
     EXPECT_FALSE(bubble.isEmpty()) << "the message is sent";
@@ -509,6 +603,23 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
       seen.read("friends_emoji_panel", ada);
       pressEscape(ada);
       if (ada.shows(QStringLiteral("friends-emoji-panel"))) clickOutside(ada);
+    }
+    // The shared deck in its viewer.
+    const auto deckShare = QStringLiteral("friends-deck-share-") + fromRook("deckShare");
+    EXPECT_TRUE(openWith(ada, deckShare, QStringLiteral("friends-deck-share-dialog"))) << "the shared deck opens";
+    if (ada.shows(QStringLiteral("friends-deck-share-dialog"))) {
+      QTest::qWait(600);
+      seen.read("friends_deck_share_viewer", ada);
+      pressEscape(ada);
+      test::waitUntil([&] { return !ada.shows(QStringLiteral("friends-deck-share-dialog")); }, 3'000);
+    }
+    // Rook's message reported from its menu: Admin > Moderation shows the report.
+    const auto rookBubble = QStringLiteral("friends-message-bubble-") + fromRook("text");
+    if (openMenuOf(ada, rookBubble, QStringLiteral("friends-message-action-report"))) {
+      seen.read("friends_received_message_menu", ada);
+      ada.clickOnceSettled(QStringLiteral("friends-message-action-report"));
+      QTest::qWait(300);
+      seen.read("friends_message_reported", ada);
     }
   }
   // The friend's menu, and its rename and remove dialogs.
@@ -536,6 +647,8 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   ASSERT_TRUE(openTab(ada, QStringLiteral("admin"), QStringLiteral("admin-section-selector")));
   const auto reportRow = QStringLiteral("admin-bug-row-") + QString::fromStdString(reportId);
   bool reportRead = false;
+  bool maintenanceDialogsRead = false;
+  bool moderationRead = false;
   for (int section = 0; ada.shows(QStringLiteral("admin-section-%1").arg(section)); ++section) {
     ada.clickOnceSettled(QStringLiteral("admin-section-%1").arg(section));
     QTest::qWait(1'500);
@@ -559,8 +672,18 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
       }
       reportRead = true;
     }
+    if (ada.shows(QStringLiteral("maintenance-schedule-card"))) {
+      ASSERT_NO_FATAL_FAILURE(readMaintenanceDialogs(ada, seen));
+      maintenanceDialogsRead = true;
+    }
+    if (ada.shows(QStringLiteral("admin-moderation-list-column"))) {
+      ASSERT_NO_FATAL_FAILURE(readModerationPickers(ada, seen));
+      moderationRead = true;
+    }
   }
   EXPECT_TRUE(reportRead) << "the bug report's detail is read";
+  EXPECT_TRUE(maintenanceDialogsRead) << "the maintenance's pickers and confirmations are read";
+  EXPECT_TRUE(moderationRead) << "the player report's pickers are read";
 
   // The lobby's profile window: the history and its replay picker, the charts, the
   // settings and the account.
@@ -611,17 +734,7 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
     seen.read("rank", ada);
     clickOutside(ada);
   }
-  bool profileOpen = false;
-  for (int attempt = 0; attempt < 6 && !profileOpen; ++attempt) {
-    for (const auto* button : {"battle-profile-preview", "battle-compact-profile"}) {
-      if (!profileOpen && ada.shows(QString::fromLatin1(button))) {
-        ada.clickOnceSettled(QString::fromLatin1(button));
-        profileOpen = test::waitUntil([&] { return ada.shows(QStringLiteral("profile-tab-history")); }, 3'000);
-      }
-    }
-    if (!profileOpen) QTest::qWait(500);
-  }
-  ASSERT_TRUE(profileOpen);
+  ASSERT_TRUE(openProfile(ada));
   const auto replay = QString::fromStdString(replayId);
   EXPECT_TRUE(openWith(ada, QStringLiteral("profile-tab-history"), QStringLiteral("battle-replay-share-") + replay));
   seen.read("profile_history", ada);
@@ -667,6 +780,69 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   seen.read("sign_in_refused", signedOut);
   signedOut.clickOnceSettled(QStringLiteral("account-mode-toggle"));
   seen.read("sign_up", signedOut);
+  EXPECT_TRUE(seen.noEnglish()) << "English texts shown to a French player:\n" << seen.englishListed();
+  EXPECT_TRUE(seen.noneDrawnShort()) << "French labels drawn smaller than their size or cut:\n" << seen.drawnShortListed();
+}
+
+// A French player signs in with Google, as the stand-in's own page stands in for it, names
+// the new account and opens the account page: an account made so has no password, and the
+// page offers to set one in a dialog of its own, read with its refusal of an empty form.
+TEST(FrenchProgramPagesEndToEnd, AFrenchPlayerSignedInWithGoogleReadsThePasswordSetting) {
+  test::StandinServer server;
+  server.start({QStringLiteral("--external-sign-in-test-page")});
+  TextsSeen seen;
+  test::OpenedLinks browser(QStringLiteral("https"));
+  StandinProgram nova(server, std::make_shared<test::StandinProfile>(), "", {});
+  if (test::waitUntil([&] { return nova.shows("first-launch-beta-notice-confirm"); }, 10'000)) {
+    nova.clickOnceSettled(QStringLiteral("first-launch-beta-notice-confirm"));
+  }
+  const auto french = nova.app().localizations().setLanguage(QStringLiteral("fr"), server.productionUrl(0).toString());
+  ASSERT_TRUE(test::waitUntil([&] { return french.isFinished(); }, 15'000));
+  ASSERT_TRUE(test::waitUntil([&] { return nova.shows(QStringLiteral("account-google")); }, 15'000));
+  seen.read("sign_in_with_google", nova);
+  nova.clickOnceSettled(QStringLiteral("account-google"));
+  ASSERT_TRUE(test::waitUntil([&] { return !browser.opened.empty(); }, 15'000)) << nova.errors.join("\n").toStdString();
+  // The browser's part: the stand-in's page, answered with the player's address.
+  const QUrl page = browser.opened.front();
+  ASSERT_EQ(test::StandinServer::browse(page), 200);
+  QUrlQuery form(page);
+  form.addQueryItem(QStringLiteral("email"), QStringLiteral("nova%40example.test"));
+  ASSERT_EQ(test::StandinServer::browse(page.adjusted(QUrl::RemoveQuery), form.toString(QUrl::FullyEncoded).toUtf8()), 200);
+  ASSERT_TRUE(test::waitUntil([&] { return nova.shows(QStringLiteral("account-choose-username")); }, 20'000))
+      << nova.errors.join("\n").toStdString();
+  // A new account speaks English until its player chooses French, as the program shows the
+  // account's language.
+  static_cast<void>(test::settledOnStandin(nova.client().setLanguage("fr")));
+  EXPECT_TRUE(test::waitUntil(
+      [&] {
+        auto* button = nova.findShown(QStringLiteral("account-set-username"));
+        auto* label = button != nullptr ? button->findChild<QQuickItem*>(QStringLiteral("zelk-button-label")) : nullptr;
+        return label != nullptr && label->property("text").toString() != QStringLiteral("Continue");
+      },
+      15'000))
+      << "the account's French is applied";
+  seen.read("sign_in_username", nova);
+  nova.clickOnceSettled(QStringLiteral("account-choose-username"));
+  nova.type(QStringLiteral("Nova"));
+  nova.clickOnceSettled(QStringLiteral("account-set-username"));
+  ASSERT_TRUE(test::waitUntil([&] { return nova.shows(QStringLiteral("home-nav-friends")); }, 30'000))
+      << nova.errors.join("\n").toStdString();
+  ASSERT_TRUE(nova.client().account() && !nova.client().account()->hasPassword) << "the account has no password";
+  ASSERT_TRUE(showsFrench(nova));
+  if (test::waitUntil([&] { return nova.shows("first-game-gesture-notice-confirm"); }, 2'000)) {
+    nova.clickOnceSettled(QStringLiteral("first-game-gesture-notice-confirm"));
+  }
+  ASSERT_TRUE(openTab(nova, QStringLiteral("battle"), QStringLiteral("home-page-battle")));
+  ASSERT_TRUE(openProfile(nova));
+  EXPECT_TRUE(openWith(nova, QStringLiteral("profile-tab-account"), QStringLiteral("profile-set-password")));
+  seen.read("profile_account_without_password", nova);
+  EXPECT_TRUE(openWith(nova, QStringLiteral("profile-set-password"), QStringLiteral("profile-set-password-dialog")));
+  if (nova.shows(QStringLiteral("profile-set-password-dialog"))) {
+    seen.read("profile_set_password", nova);
+    nova.clickOnceSettled(QStringLiteral("profile-set-password-submit"));
+    test::waitUntil([&] { return nova.shows(QStringLiteral("profile-account-dialog-refusal")); }, 5'000);
+    seen.read("profile_set_password_refused", nova);
+  }
   EXPECT_TRUE(seen.noEnglish()) << "English texts shown to a French player:\n" << seen.englishListed();
   EXPECT_TRUE(seen.noneDrawnShort()) << "French labels drawn smaller than their size or cut:\n" << seen.drawnShortListed();
 }
