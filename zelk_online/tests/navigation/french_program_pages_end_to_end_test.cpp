@@ -5,8 +5,10 @@
 #include "support/opened_links.h"
 #include "support/screenshots.h"
 #include "support/standin_players.h"
+#include "support/standin_match_steps.h"
 #include "support/standin_programs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QJsonDocument>
@@ -57,10 +59,11 @@ const std::set<QString>& englishOnlyWords() {
   static const std::set<QString> words = [] {
     std::set<QString> english;
     std::set<QString> french;
-    for (const QString& path : {shippedTextCatalogPath,
-                                QStringLiteral(ZELK_SOURCE_DIR "/zelk_server/data/localization_texts.json"),
-                                QStringLiteral(ZELK_SOURCE_DIR "/zelk_server/data/localization_texts.server_messages.json")}) {
-      addCatalogueWords(path, english, french);
+    // The program's own catalogue and every one the stand-in serves.
+    addCatalogueWords(shippedTextCatalogPath, english, french);
+    const QDir served(QStringLiteral(ZELK_SOURCE_DIR "/zelk_server/data"));
+    for (const QString& name : served.entryList({QStringLiteral("localization_texts*.json")}, QDir::Files, QDir::Name)) {
+      addCatalogueWords(served.filePath(name), english, french);
     }
     // Words of the texts the program writes outside any catalogue, met as a French player.
     for (const char* word : {"threads", "charge", "all", "remaining", "actions", "digits", "searches", "sort", "number",
@@ -226,6 +229,9 @@ class TextsSeen {
 int drawnPixelSize(const QQuickItem* item) {
   return item != nullptr ? item->property("fontInfo").value<QJSValue>().property("pixelSize").toInt() : 0;
 }
+
+// The scale a label is drawn at in the window: its own and its ancestors' together.
+double drawnScale(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, 1, 1)).width(); }
 
 // The first text item below `item` that draws `text`.
 QQuickItem* textItemDrawing(QQuickItem* item, const QString& text) {
@@ -407,17 +413,28 @@ void readDialog(StandinProgram& program, TextsSeen& seen, const std::string& pag
   EXPECT_TRUE(test::waitUntil([&] { return !program.shows(dialog); }, 3'000)) << page << " closes";
 }
 
-// Admin > Maintenance with a maintenance scheduled: its date and time pickers, and the
-// confirmations of a cancelled maintenance and of a deployment, each left unanswered.
+// Whether `name` is shown and takes clicks.
+bool showsEnabled(StandinProgram& program, const QString& name) {
+  const auto* item = program.findShown(name);
+  return item != nullptr && item->isEnabled();
+}
+
+// Admin > Maintenance with a maintenance announced: the confirmation of its cancellation,
+// left unanswered. Its date and time are locked once players are told (the same pickers are
+// read on Admin > Moderation), and a deployment is offered only once one is ready.
 void readMaintenanceDialogs(StandinProgram& program, TextsSeen& seen) {
-  readDialog(program, seen, "admin_maintenance_date_picker", QStringLiteral("maintenance-date-button"),
-             QStringLiteral("admin-date-picker"), QStringLiteral("admin-date-picker-cancel"));
-  readDialog(program, seen, "admin_maintenance_time_picker", QStringLiteral("maintenance-time-button"),
-             QStringLiteral("admin-time-picker"), QStringLiteral("admin-time-picker-cancel"));
+  if (showsEnabled(program, QStringLiteral("maintenance-date-button"))) {
+    readDialog(program, seen, "admin_maintenance_date_picker", QStringLiteral("maintenance-date-button"),
+               QStringLiteral("admin-date-picker"), QStringLiteral("admin-date-picker-cancel"));
+    readDialog(program, seen, "admin_maintenance_time_picker", QStringLiteral("maintenance-time-button"),
+               QStringLiteral("admin-time-picker"), QStringLiteral("admin-time-picker-cancel"));
+  }
   readDialog(program, seen, "admin_maintenance_cancel_confirm", QStringLiteral("maintenance-cancel-button"),
              QStringLiteral("maintenance-cancel-dialog"), QStringLiteral("maintenance-cancel-back"));
-  readDialog(program, seen, "admin_maintenance_deploy_confirm", QStringLiteral("maintenance-deploy-button"),
-             QStringLiteral("maintenance-deploy-dialog"), QStringLiteral("maintenance-deploy-back"));
+  if (showsEnabled(program, QStringLiteral("maintenance-deploy-button"))) {
+    readDialog(program, seen, "admin_maintenance_deploy_confirm", QStringLiteral("maintenance-deploy-button"),
+               QStringLiteral("maintenance-deploy-dialog"), QStringLiteral("maintenance-deploy-back"));
+  }
 }
 
 // Admin > Moderation: the player report filed from the conversation, its detail, and the
@@ -556,7 +573,7 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   test::settledOnStandin(rook.sendFriendMessage(
       adaId, {},
       protocol::OnlineDeckShareView{.name = "Tide", .leaderId = "TW01-001",
-                                    .cards = protocol::OnlineCountMap{}.set("TW01-011", 4).set("TW01-013", 4)}));
+                                    .cards = protocol::OnlineCountMap{}.set("TW01-003", 4).set("TW01-004", 4)}));
   const auto fromRook = [&](const std::string& type) {
     for (const auto& message : ada.client().social().messages) {
       if (message.fromAccountId == rookId.toStdString() && message.messageType == type) {
@@ -599,14 +616,13 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
       test::waitUntil([&] { return !ada.shows(QStringLiteral("friends-message-actions-menu")); }, 3'000);
       if (ada.shows(QStringLiteral("friends-message-actions-menu"))) clickOutside(ada);
     }
-    if (openWith(ada, QStringLiteral("friends-chat-emotes"), QStringLiteral("friends-emoji-panel"))) {
-      seen.read("friends_emoji_panel", ada);
-      pressEscape(ada);
-      if (ada.shows(QStringLiteral("friends-emoji-panel"))) clickOutside(ada);
-    }
     // The shared deck in its viewer.
-    const auto deckShare = QStringLiteral("friends-deck-share-") + fromRook("deckShare");
-    EXPECT_TRUE(openWith(ada, deckShare, QStringLiteral("friends-deck-share-dialog"))) << "the shared deck opens";
+    EXPECT_TRUE(openWith(ada, QStringLiteral("friends-deck-share-preview-leader-TW01-001"),
+                         QStringLiteral("friends-deck-share-dialog")))
+        << "the shared deck opens";
+    if (!ada.shows(QStringLiteral("friends-deck-share-dialog"))) {
+      static_cast<void>(test::saveScreenshot(ada.grab(), QStringLiteral("french_program_no_deck_share_viewer.png")));
+    }
     if (ada.shows(QStringLiteral("friends-deck-share-dialog"))) {
       QTest::qWait(600);
       seen.read("friends_deck_share_viewer", ada);
@@ -615,11 +631,17 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
     }
     // Rook's message reported from its menu: Admin > Moderation shows the report.
     const auto rookBubble = QStringLiteral("friends-message-bubble-") + fromRook("text");
-    if (openMenuOf(ada, rookBubble, QStringLiteral("friends-message-action-report"))) {
+    EXPECT_TRUE(openMenuOf(ada, rookBubble, QStringLiteral("friends-message-action-report"))) << "Rook's message's menu";
+    if (ada.shows(QStringLiteral("friends-message-action-report"))) {
       seen.read("friends_received_message_menu", ada);
       ada.clickOnceSettled(QStringLiteral("friends-message-action-report"));
       QTest::qWait(300);
       seen.read("friends_message_reported", ada);
+    }
+    if (openWith(ada, QStringLiteral("friends-chat-emotes"), QStringLiteral("friends-emoji-panel"))) {
+      seen.read("friends_emoji_panel", ada);
+      pressEscape(ada);
+      if (ada.shows(QStringLiteral("friends-emoji-panel"))) clickOutside(ada);
     }
   }
   // The friend's menu, and its rename and remove dialogs.
@@ -842,6 +864,173 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchPlayerSignedInWithGoogleReadsThePassword
     nova.clickOnceSettled(QStringLiteral("profile-set-password-submit"));
     test::waitUntil([&] { return nova.shows(QStringLiteral("profile-account-dialog-refusal")); }, 5'000);
     seen.read("profile_set_password_refused", nova);
+  }
+  EXPECT_TRUE(seen.noEnglish()) << "English texts shown to a French player:\n" << seen.englishListed();
+  EXPECT_TRUE(seen.noneDrawnShort()) << "French labels drawn smaller than their size or cut:\n" << seen.drawnShortListed();
+}
+
+// The match a program shows, or none.
+std::shared_ptr<const game_scene::SceneViewModel> shownMatch(StandinProgram& program) {
+  auto* screen = test::matchScreen(program);
+  auto* controller = screen != nullptr ? screen->shownScreen().controller() : nullptr;
+  return controller != nullptr ? controller->viewModel() : nullptr;
+}
+
+// The shown entry of the match's dock whose key holds `part`, or empty: the labels are the
+// player's language.
+QString dockKeyed(StandinProgram& program, const QString& part) {
+  auto* screen = test::matchScreen(program);
+  auto* dock = screen != nullptr && screen->tablePresenter() != nullptr ? screen->tablePresenter()->actionDock() : nullptr;
+  for (int i = 0; dock != nullptr && i < dock->items()->count(); ++i) {
+    const auto row = dock->items()->row(i);
+    if (row.value("kind").toString() == QStringLiteral("status")) continue;
+    if (!row.value("key").toString().contains(part, Qt::CaseInsensitive)) continue;
+    const QString key = QStringLiteral("game-scene-dock-item-") + row.value("key").toString();
+    if (program.shows(key)) return key;
+  }
+  return {};
+}
+
+// The dock's entries, keys and labels, for a test that gives up.
+QString dockRows(StandinProgram& program) {
+  auto* screen = test::matchScreen(program);
+  auto* dock = screen != nullptr && screen->tablePresenter() != nullptr ? screen->tablePresenter()->actionDock() : nullptr;
+  QStringList rows;
+  for (int i = 0; dock != nullptr && i < dock->items()->count(); ++i) {
+    const auto row = dock->items()->row(i);
+    rows << row.value("key").toString() + "=" + row.value("label").toString();
+  }
+  return rows.join(", ");
+}
+
+// Holds the dock's end-turn entry until the turn passes.
+void endTurn(StandinProgram& program) {
+  QString held;
+  ASSERT_TRUE(test::waitUntil([&] { return !(held = dockKeyed(program, QStringLiteral("endTurn"))).isEmpty(); }, 20'000))
+      << dockRows(program).toStdString();
+  const auto turn = shownMatch(program)->turnNumber;
+  const QPoint at = program.settledCentre(held);
+  QTest::mousePress(&program.window(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(test::waitUntil([&] { return shownMatch(program)->turnNumber > turn; }, 15'000));
+  QTest::mouseRelease(&program.window(), Qt::LeftButton, {}, at);
+}
+
+// Draws and takes the turn's DON!! by the dock's entries, up to the main phase.
+void reachMainPhase(StandinProgram& program) {
+  ASSERT_TRUE(test::waitUntil(
+      [&] {
+        const auto match = shownMatch(program);
+        if (match && match->phase == engine::GamePhase::main && !dockKeyed(program, QStringLiteral("endTurn")).isEmpty()) {
+          return true;
+        }
+        if (match && (match->phase == engine::GamePhase::draw || match->phase == engine::GamePhase::don)) {
+          const auto entry = dockKeyed(program, QStringLiteral("advance"));
+          if (!entry.isEmpty()) {
+            program.clickOnceSettled(entry);
+            QTest::qWait(400);
+          }
+        }
+        return false;
+      },
+      30'000))
+      << dockRows(program).toStdString();
+}
+
+// Plays a card of `cardId` from the shown hand: selected, then played from the dock.
+void playFromHand(StandinProgram& program, const std::string& cardId) {
+  std::string instance;
+  for (const auto& card : shownMatch(program)->self.hand) {
+    if (card.cardId == cardId) instance = card.instanceId;
+  }
+  ASSERT_FALSE(instance.empty()) << cardId << " is in the hand";
+  program.clickOnceSettled(QStringLiteral("game-scene-hand-") + QString::fromStdString(instance));
+  QString play;
+  ASSERT_TRUE(test::waitUntil([&] { return !(play = dockKeyed(program, QStringLiteral("play-selected"))).isEmpty(); }, 10'000))
+      << dockRows(program).toStdString();
+  program.clickOnceSettled(play);
+}
+
+// Oskar Spraycaller searches the deck for a card of cost 2 or less when played: the first
+// player's third hand holds one and the deck still holds such cards. The other deck is all
+// Salt Oath, an Event of cost 1 that goes to the trash once played.
+const protocol::OnlineSavedDeck searcherDeck{.id = "deck-1", .name = "Tide", .leaderId = "TW01-001",
+                                             .cards = {{"TW01-013", 40}, {"TW01-021", 10}}, .libraryOrder = std::nullopt};
+const protocol::OnlineSavedDeck oathDeck{.id = "deck-2", .name = "Rook", .leaderId = "TW01-001",
+                                         .cards = {{"TW01-021", 50}}, .libraryOrder = std::nullopt};
+
+// A French player plays Solo vs Self in the program's window: the second player plays an Event,
+// which goes to the trash, and the first plays a Character that searches the deck. The deck
+// search and the trash are read in their overlays.
+TEST(FrenchProgramPagesEndToEnd, AFrenchPlayerReadsTheTrashAndTheDeckSearchOfASoloMatch) {
+  test::StandinServer server;
+  server.start();
+  TextsSeen seen;
+  StandinProgram ada(server, "Ada", {searcherDeck, oathDeck});
+  ASSERT_NO_FATAL_FAILURE(test::waitForLobby(ada));
+  static_cast<void>(test::settledOnStandin(ada.client().setLanguage("fr")));
+  ASSERT_TRUE(showsFrench(ada));
+  ASSERT_NO_FATAL_FAILURE(test::chooseMode(ada, "soloVsSelf"));
+  ada.clickOnceSettled(QStringLiteral("battle-play"));
+  ASSERT_TRUE(openWith(ada, QStringLiteral("battle-solo-opponent-deck-picker-deck-2"),
+                       QStringLiteral("first-game-gesture-notice-confirm")))
+      << ada.errors.join("\n").toStdString();
+  ada.clickOnceSettled(QStringLiteral("first-game-gesture-notice-confirm"));
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows(QStringLiteral("game-scene-choose-first")); }, 15'000));
+  for (int attempt = 0; attempt < 4 && ada.shows(QStringLiteral("game-scene-choose-first")); ++attempt) {
+    ada.clickOnceSettled(QStringLiteral("game-scene-choose-first"));
+    test::waitUntil([&] { return !ada.shows(QStringLiteral("game-scene-choose-first")); }, 3'000);
+  }
+  for (int hand = 0; hand < 2; ++hand) {
+    QString keep;
+    ASSERT_TRUE(test::waitUntil([&] { return !(keep = dockKeyed(ada, QStringLiteral("keep"))).isEmpty(); }, 15'000))
+        << dockRows(ada).toStdString();
+    ada.clickOnceSettled(keep);
+    QTest::qWait(600);
+  }
+  ASSERT_NO_FATAL_FAILURE(reachMainPhase(ada));
+  ASSERT_NO_FATAL_FAILURE(endTurn(ada));
+  ASSERT_NO_FATAL_FAILURE(reachMainPhase(ada));
+  ASSERT_NO_FATAL_FAILURE(playFromHand(ada, "TW01-021"));
+  ASSERT_TRUE(test::waitUntil([&] { return shownMatch(ada) && !shownMatch(ada)->self.trash.empty(); }, 15'000))
+      << dockRows(ada).toStdString();
+  ASSERT_NO_FATAL_FAILURE(endTurn(ada));
+  ASSERT_NO_FATAL_FAILURE(reachMainPhase(ada));
+  ASSERT_NO_FATAL_FAILURE(playFromHand(ada, "TW01-013"));
+  const bool searching = test::waitUntil([&] { return ada.shows(QStringLiteral("game-scene-deck-search-overlay")); }, 15'000);
+  ASSERT_TRUE(searching) << "the played Character searches the deck: " << dockRows(ada).toStdString();
+  QTest::qWait(800);
+  seen.read("match_deck_search", ada);
+  // The search passed, then the other player's trash opened from its pile.
+  QString pass;
+  ASSERT_TRUE(test::waitUntil([&] { return !(pass = dockKeyed(ada, QStringLiteral("pass"))).isEmpty(); }, 10'000))
+      << dockRows(ada).toStdString();
+  ada.clickOnceSettled(pass);
+  ASSERT_TRUE(test::waitUntil([&] { return !ada.shows(QStringLiteral("game-scene-deck-search-overlay")); }, 10'000));
+  const auto trashViewer = [&] {
+    return shownNamedFrom(ada.window().contentItem(), QStringLiteral("game-scene-discard-viewer-overlay-")) != nullptr;
+  };
+  for (int attempt = 0; attempt < 4 && !trashViewer(); ++attempt) {
+    for (const auto* side : {"game-scene-trash-opponent", "game-scene-trash-self"}) {
+      if (!trashViewer() && ada.shows(QString::fromLatin1(side))) ada.clickOnceSettled(QString::fromLatin1(side));
+      test::waitUntil(trashViewer, 2'000);
+    }
+  }
+  if (!trashViewer()) static_cast<void>(test::saveScreenshot(ada.grab(), QStringLiteral("french_program_no_trash_viewer.png")));
+  ASSERT_TRUE(trashViewer()) << "the trash opens in its viewer";
+  QTest::qWait(800);
+  seen.read("match_trash_viewer", ada);
+  // Each way of showing the trash is named at its button's size: a label that does not fit
+  // its button is scaled down inside it.
+  for (const auto* mode : {"separated", "merged"}) {
+    const auto* label = ada.findShown(QStringLiteral("game-scene-discard-viewer-mode-label-") + QString::fromLatin1(mode));
+    ASSERT_NE(label, nullptr) << mode;
+    const auto* button = label->parentItem();
+    while (button != nullptr && !button->objectName().startsWith(QStringLiteral("game-scene-discard-viewer-mode-"))) {
+      button = button->parentItem();
+    }
+    ASSERT_NE(button, nullptr) << mode;
+    EXPECT_NEAR(drawnScale(label), drawnScale(button), 0.01)
+        << "\"" << label->property("text").toString().toStdString() << "\" reads at its button's size";
   }
   EXPECT_TRUE(seen.noEnglish()) << "English texts shown to a French player:\n" << seen.englishListed();
   EXPECT_TRUE(seen.noneDrawnShort()) << "French labels drawn smaller than their size or cut:\n" << seen.drawnShortListed();
