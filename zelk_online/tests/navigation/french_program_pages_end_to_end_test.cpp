@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrlQuery>
+#include <QWheelEvent>
 
 #include <functional>
 #include <map>
@@ -113,6 +114,10 @@ QStringList englishLeft(QString text) {
   // Generated identifiers (a report's id) are in no language, whatever letters their hex draws.
   static const QRegularExpression generatedId(QStringLiteral(R"(\b[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\b)"));
   text.remove(generatedId);
+  // Nor is a code of capitals and digits drawn at random (a private room's), whatever word its
+  // letters happen to spell.
+  static const QRegularExpression drawnCode(QStringLiteral(R"(\b(?=[A-Z]*\d)(?=\d*[A-Z])[A-Z0-9]{4,}\b)"));
+  text.remove(drawnCode);
   QStringList left;
   for (auto it = wordPattern().globalMatch(text); it.hasNext();) {
     const QString word = it.next().captured();
@@ -399,6 +404,28 @@ bool openProfile(StandinProgram& program) {
   return open;
 }
 
+// Turns the mouse wheel over the view that scrolls `name` until it is inside the window, as a
+// player scrolls a long page down to a button.
+void scrollTo(StandinProgram& program, const QString& name) {
+  for (int turn = 0; turn < 30; ++turn) {
+    auto* item = program.findShown(name);
+    if (item == nullptr) return;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (centre.y() >= 0 && centre.y() < program.window().height() - item->height() / 2) return;
+    auto* view = item->parentItem();
+    while (view != nullptr && !view->inherits("QQuickFlickable")) view = view->parentItem();
+    if (view == nullptr) return;
+    const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()))
+                             .intersected(QRectF(0, 0, program.window().width(), program.window().height()));
+    const QPoint at = shown.center().toPoint();
+    const int steps = centre.y() < 0 ? 120 : -120;
+    QWheelEvent wheel(at, program.window().mapToGlobal(at), QPoint(), QPoint(0, steps), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&program.window(), &wheel);
+    QTest::qWait(150);
+  }
+}
+
 // Opens `dialog` with `button`, reads it as `page` and leaves it by `leave` (Escape when empty).
 void readDialog(StandinProgram& program, TextsSeen& seen, const std::string& page, const QString& button,
                 const QString& dialog, const QString& leave = {}) {
@@ -452,6 +479,8 @@ void readModerationPickers(StandinProgram& program, TextsSeen& seen) {
   if (row.isEmpty()) return;
   EXPECT_TRUE(openWith(program, row, QStringLiteral("admin-moderation-custom-end")));
   seen.read("admin_moderation_report", program);
+  scrollTo(program, QStringLiteral("admin-moderation-custom-end"));
+  seen.read("admin_moderation_sanction", program);
   EXPECT_TRUE(openWith(program, QStringLiteral("admin-moderation-custom-end"), QStringLiteral("admin-date-picker")));
   if (!program.shows(QStringLiteral("admin-date-picker"))) return;
   seen.read("admin_moderation_date_picker", program);
@@ -459,6 +488,8 @@ void readModerationPickers(StandinProgram& program, TextsSeen& seen) {
   EXPECT_TRUE(test::waitUntil([&] { return program.shows(QStringLiteral("admin-time-picker")); }, 5'000))
       << "the time is asked once the date is chosen";
   if (!program.shows(QStringLiteral("admin-time-picker"))) return;
+  // Once its wheels have turned to the suggested time.
+  QTest::qWait(800);
   seen.read("admin_moderation_time_picker", program);
   program.clickOnceSettled(QStringLiteral("admin-time-picker-ok"));
   EXPECT_TRUE(test::waitUntil([&] { return !program.shows(QStringLiteral("admin-time-picker")); }, 3'000));
@@ -628,10 +659,16 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
       seen.read("friends_deck_share_viewer", ada);
       pressEscape(ada);
       test::waitUntil([&] { return !ada.shows(QStringLiteral("friends-deck-share-dialog")); }, 3'000);
+      if (ada.shows(QStringLiteral("friends-deck-share-dialog"))) clickOutside(ada);
+      EXPECT_TRUE(test::waitUntil([&] { return !ada.shows(QStringLiteral("friends-deck-share-dialog")); }, 3'000))
+          << "the viewer closes";
     }
     // Rook's message reported from its menu: Admin > Moderation shows the report.
     const auto rookBubble = QStringLiteral("friends-message-bubble-") + fromRook("text");
     EXPECT_TRUE(openMenuOf(ada, rookBubble, QStringLiteral("friends-message-action-report"))) << "Rook's message's menu";
+    if (!ada.shows(QStringLiteral("friends-message-action-report"))) {
+      static_cast<void>(test::saveScreenshot(ada.grab(), QStringLiteral("french_program_no_report_entry.png")));
+    }
     if (ada.shows(QStringLiteral("friends-message-action-report"))) {
       seen.read("friends_received_message_menu", ada);
       ada.clickOnceSettled(QStringLiteral("friends-message-action-report"));
