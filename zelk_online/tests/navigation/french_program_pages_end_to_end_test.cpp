@@ -658,10 +658,9 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
       QTest::qWait(600);
       seen.read("friends_deck_share_viewer", ada);
       pressEscape(ada);
-      test::waitUntil([&] { return !ada.shows(QStringLiteral("friends-deck-share-dialog")); }, 3'000);
-      if (ada.shows(QStringLiteral("friends-deck-share-dialog"))) clickOutside(ada);
       EXPECT_TRUE(test::waitUntil([&] { return !ada.shows(QStringLiteral("friends-deck-share-dialog")); }, 3'000))
-          << "the viewer closes";
+          << "Escape closes the viewer";
+      if (ada.shows(QStringLiteral("friends-deck-share-dialog"))) clickOutside(ada);
     }
     // Rook's message reported from its menu: Admin > Moderation shows the report.
     const auto rookBubble = QStringLiteral("friends-message-bubble-") + fromRook("text");
