@@ -410,8 +410,18 @@ Item {
                     spacing: 2
                     AppText { label: "Sanction"; font.pixelSize: 12; color: ZelkTheme.onSurfaceVariant }
                     ComboBox {
+                        id: sanction
                         objectName: "admin-moderation-sanction"
-                        implicitWidth: 240
+                        // As wide as its longest entry, so that none is cut.
+                        implicitWidth: Math.max(240, Math.ceil(sanctionWidths.implicitWidth) + leftPadding + rightPadding + 16)
+                        Column {
+                            id: sanctionWidths
+                            visible: false
+                            Repeater {
+                                model: sanction.model
+                                Text { required property string modelData; text: modelData; font: sanction.font }
+                            }
+                        }
                         model: root.model.sanctionOptions
                         currentIndex: root.model.sanctionType
                         onActivated: function(index) { root.model.sanctionType = index }

@@ -27,6 +27,8 @@ ZelkOverlayPanel {
             model: 24
             currentIndex: dialog.hour
             delegate: Label {
+                // The wheel's attached displacement is known by the delegate's index.
+                required property int index
                 required property int modelData
                 text: dialog.twoDigits(modelData)
                 horizontalAlignment: Text.AlignHCenter
@@ -51,6 +53,8 @@ ZelkOverlayPanel {
             model: 60
             currentIndex: dialog.minute
             delegate: Label {
+                // The wheel's attached displacement is known by the delegate's index.
+                required property int index
                 required property int modelData
                 text: dialog.twoDigits(modelData)
                 horizontalAlignment: Text.AlignHCenter

@@ -17,6 +17,9 @@ ZelkOverlayPanel {
     function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
 
     objectName: "friends-deck-share-dialog"
+    // The keys come to the dialog once the tap that opened it is over: the conversation puts
+    // them back in its message field at the end of a tap.
+    Component.onCompleted: Qt.callLater(dialogHost.forceActiveFocus)
     minimumWidth: panelWidth
     maximumWidth: panelWidth
     contentInsets: [20, 20, 20, 20]

@@ -2,10 +2,13 @@
 
 #include "cards/zelk_card_registry.h"
 #include "localization/application_localization_controller.h"
+#include "support/opened_links.h"
 #include "support/screenshots.h"
 #include "support/standin_players.h"
+#include "support/standin_match_steps.h"
 #include "support/standin_programs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QJsonDocument>
@@ -13,6 +16,8 @@
 #include <QJSValue>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrlQuery>
+#include <QWheelEvent>
 
 #include <functional>
 #include <map>
@@ -55,10 +60,11 @@ const std::set<QString>& englishOnlyWords() {
   static const std::set<QString> words = [] {
     std::set<QString> english;
     std::set<QString> french;
-    for (const QString& path : {shippedTextCatalogPath,
-                                QStringLiteral(ZELK_SOURCE_DIR "/zelk_server/data/localization_texts.json"),
-                                QStringLiteral(ZELK_SOURCE_DIR "/zelk_server/data/localization_texts.server_messages.json")}) {
-      addCatalogueWords(path, english, french);
+    // The program's own catalogue and every one the stand-in serves.
+    addCatalogueWords(shippedTextCatalogPath, english, french);
+    const QDir served(QStringLiteral(ZELK_SOURCE_DIR "/zelk_server/data"));
+    for (const QString& name : served.entryList({QStringLiteral("localization_texts*.json")}, QDir::Files, QDir::Name)) {
+      addCatalogueWords(served.filePath(name), english, french);
     }
     // Words of the texts the program writes outside any catalogue, met as a French player.
     for (const char* word : {"threads", "charge", "all", "remaining", "actions", "digits", "searches", "sort", "number",
@@ -85,7 +91,7 @@ const std::set<QString>& englishOnlyWords() {
 const std::vector<QString>& keptTexts() {
   static const std::vector<QString> kept = [] {
     std::vector<QString> all{QStringLiteral("Ada"), QStringLiteral("Tide"), QStringLiteral("ada@example.test"),
-                             QStringLiteral("Rook"), QStringLiteral("rook@example.test"),
+                             QStringLiteral("Rook"), QStringLiteral("rook@example.test"), QStringLiteral("nova@example.test"),
                              QStringLiteral("ZELK Online"),
                              // The name the stand-in gives its game server.
                              QStringLiteral("Stand-in server"),
@@ -108,6 +114,10 @@ QStringList englishLeft(QString text) {
   // Generated identifiers (a report's id) are in no language, whatever letters their hex draws.
   static const QRegularExpression generatedId(QStringLiteral(R"(\b[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\b)"));
   text.remove(generatedId);
+  // Nor is a code of capitals and digits drawn at random (a private room's), whatever word its
+  // letters happen to spell.
+  static const QRegularExpression drawnCode(QStringLiteral(R"(\b(?=[A-Z]*\d)(?=\d*[A-Z])[A-Z0-9]{4,}\b)"));
+  text.remove(drawnCode);
   QStringList left;
   for (auto it = wordPattern().globalMatch(text); it.hasNext();) {
     const QString word = it.next().captured();
@@ -224,6 +234,9 @@ class TextsSeen {
 int drawnPixelSize(const QQuickItem* item) {
   return item != nullptr ? item->property("fontInfo").value<QJSValue>().property("pixelSize").toInt() : 0;
 }
+
+// The scale a label is drawn at in the window: its own and its ancestors' together.
+double drawnScale(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, 1, 1)).width(); }
 
 // The first text item below `item` that draws `text`.
 QQuickItem* textItemDrawing(QQuickItem* item, const QString& text) {
@@ -376,6 +389,113 @@ void readPrivateRoom(StandinProgram& program, online::OnlineGameClient& guest, T
       << "both have left the room";
 }
 
+// Opens the lobby's profile window by the player's picture, on whichever form the lobby shows.
+bool openProfile(StandinProgram& program) {
+  bool open = false;
+  for (int attempt = 0; attempt < 6 && !open; ++attempt) {
+    for (const auto* button : {"battle-profile-preview", "battle-compact-profile"}) {
+      if (!open && program.shows(QString::fromLatin1(button))) {
+        program.clickOnceSettled(QString::fromLatin1(button));
+        open = test::waitUntil([&] { return program.shows(QStringLiteral("profile-tab-history")); }, 3'000);
+      }
+    }
+    if (!open) QTest::qWait(500);
+  }
+  return open;
+}
+
+// Turns the mouse wheel over the view that scrolls `name` until it is inside the window, as a
+// player scrolls a long page down to a button.
+void scrollTo(StandinProgram& program, const QString& name) {
+  for (int turn = 0; turn < 30; ++turn) {
+    auto* item = program.findShown(name);
+    if (item == nullptr) return;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (centre.y() >= 0 && centre.y() < program.window().height() - item->height() / 2) return;
+    auto* view = item->parentItem();
+    while (view != nullptr && !view->inherits("QQuickFlickable")) view = view->parentItem();
+    if (view == nullptr) return;
+    const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()))
+                             .intersected(QRectF(0, 0, program.window().width(), program.window().height()));
+    const QPoint at = shown.center().toPoint();
+    const int steps = centre.y() < 0 ? 120 : -120;
+    QWheelEvent wheel(at, program.window().mapToGlobal(at), QPoint(), QPoint(0, steps), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&program.window(), &wheel);
+    QTest::qWait(150);
+  }
+}
+
+// Opens `dialog` with `button`, reads it as `page` and leaves it by `leave` (Escape when empty).
+void readDialog(StandinProgram& program, TextsSeen& seen, const std::string& page, const QString& button,
+                const QString& dialog, const QString& leave = {}) {
+  EXPECT_TRUE(openWith(program, button, dialog)) << page;
+  if (!program.shows(dialog)) return;
+  seen.read(page, program);
+  if (leave.isEmpty()) {
+    pressEscape(program);
+  } else {
+    program.clickOnceSettled(leave);
+  }
+  EXPECT_TRUE(test::waitUntil([&] { return !program.shows(dialog); }, 3'000)) << page << " closes";
+}
+
+// Whether `name` is shown and takes clicks.
+bool showsEnabled(StandinProgram& program, const QString& name) {
+  const auto* item = program.findShown(name);
+  return item != nullptr && item->isEnabled();
+}
+
+// Admin > Maintenance with a maintenance announced: the confirmation of its cancellation,
+// left unanswered. Its date and time are locked once players are told (the same pickers are
+// read on Admin > Moderation), and a deployment is offered only once one is ready.
+void readMaintenanceDialogs(StandinProgram& program, TextsSeen& seen) {
+  if (showsEnabled(program, QStringLiteral("maintenance-date-button"))) {
+    readDialog(program, seen, "admin_maintenance_date_picker", QStringLiteral("maintenance-date-button"),
+               QStringLiteral("admin-date-picker"), QStringLiteral("admin-date-picker-cancel"));
+    readDialog(program, seen, "admin_maintenance_time_picker", QStringLiteral("maintenance-time-button"),
+               QStringLiteral("admin-time-picker"), QStringLiteral("admin-time-picker-cancel"));
+  }
+  readDialog(program, seen, "admin_maintenance_cancel_confirm", QStringLiteral("maintenance-cancel-button"),
+             QStringLiteral("maintenance-cancel-dialog"), QStringLiteral("maintenance-cancel-back"));
+  if (showsEnabled(program, QStringLiteral("maintenance-deploy-button"))) {
+    readDialog(program, seen, "admin_maintenance_deploy_confirm", QStringLiteral("maintenance-deploy-button"),
+               QStringLiteral("maintenance-deploy-dialog"), QStringLiteral("maintenance-deploy-back"));
+  }
+}
+
+// Admin > Moderation: the player report filed from the conversation, its detail, and the
+// date then the time of a sanction's own end, chosen in their pickers.
+void readModerationPickers(StandinProgram& program, TextsSeen& seen) {
+  QString row;
+  EXPECT_TRUE(test::waitUntil(
+      [&] {
+        auto* item = shownNamedFrom(program.window().contentItem(), QStringLiteral("admin-moderation-row-"));
+        row = item != nullptr ? item->objectName() : QString();
+        return !row.isEmpty();
+      },
+      8'000))
+      << "the reported message is listed";
+  if (row.isEmpty()) return;
+  EXPECT_TRUE(openWith(program, row, QStringLiteral("admin-moderation-custom-end")));
+  seen.read("admin_moderation_report", program);
+  scrollTo(program, QStringLiteral("admin-moderation-custom-end"));
+  seen.read("admin_moderation_sanction", program);
+  EXPECT_TRUE(openWith(program, QStringLiteral("admin-moderation-custom-end"), QStringLiteral("admin-date-picker")));
+  if (!program.shows(QStringLiteral("admin-date-picker"))) return;
+  seen.read("admin_moderation_date_picker", program);
+  program.clickOnceSettled(QStringLiteral("admin-date-picker-ok"));
+  EXPECT_TRUE(test::waitUntil([&] { return program.shows(QStringLiteral("admin-time-picker")); }, 5'000))
+      << "the time is asked once the date is chosen";
+  if (!program.shows(QStringLiteral("admin-time-picker"))) return;
+  // Once its wheels have turned to the suggested time.
+  QTest::qWait(800);
+  seen.read("admin_moderation_time_picker", program);
+  program.clickOnceSettled(QStringLiteral("admin-time-picker-ok"));
+  EXPECT_TRUE(test::waitUntil([&] { return !program.shows(QStringLiteral("admin-time-picker")); }, 3'000));
+  seen.read("admin_moderation_custom_end", program);
+}
+
 // The administrator signs up, chooses French, plays a friend match and sends a bug report,
 // then starts the program again, as a French administrator does every day: from the
 // environment chooser on, every page, dialog, menu and tooltip is read.
@@ -477,6 +597,24 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   seen.read("deck_share_picker", ada);
   pressEscape(ada);
 
+  // Rook writes to Ada and shares a deck with her: she reads his message's menu, reports the
+  // message, and opens the deck in its viewer.
+  const auto adaId = ada.client().account()->accountId;
+  test::settledOnStandin(rook.sendFriendMessage(adaId, "Bonjour"));
+  test::settledOnStandin(rook.sendFriendMessage(
+      adaId, {},
+      protocol::OnlineDeckShareView{.name = "Tide", .leaderId = "TW01-001",
+                                    .cards = protocol::OnlineCountMap{}.set("TW01-003", 4).set("TW01-004", 4)}));
+  const auto fromRook = [&](const std::string& type) {
+    for (const auto& message : ada.client().social().messages) {
+      if (message.fromAccountId == rookId.toStdString() && message.messageType == type) {
+        return QString::fromStdString(message.messageId);
+      }
+    }
+    return QString();
+  };
+  EXPECT_TRUE(test::waitUntil([&] { return !fromRook("text").isEmpty() && !fromRook("deckShare").isEmpty(); }, 8'000))
+      << "Rook's message and deck reach Ada";
   EXPECT_TRUE(openTab(ada, QStringLiteral("friends"), QStringLiteral("home-page-friends")));
   seen.read("friends", ada);
   EXPECT_LE(std::abs(drawnPixelSize(ada.find(QStringLiteral("friends-add-open-label"))) -
@@ -493,9 +631,13 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
     QString bubble;
     test::waitUntil(
         [&] {
-          auto* item = shownNamedFrom(ada.window().contentItem(), QStringLiteral("friends-message-bubble-"));
-          bubble = item != nullptr ? item->objectName() : QString();
-          return !bubble.isEmpty();
+          for (const auto& message : ada.client().social().messages) {
+            // Once the server has numbered it: the pending copy is replaced.
+            if (message.fromAccountId == adaId && message.body == "Salut" && !message.messageId.starts_with("pending-")) {
+              bubble = QStringLiteral("friends-message-bubble-") + QString::fromStdString(message.messageId);
+            }
+          }
+          return !bubble.isEmpty() && ada.shows(bubble);
         },
         8'000);
     EXPECT_FALSE(bubble.isEmpty()) << "the message is sent";
@@ -504,6 +646,33 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
       pressEscape(ada);
       test::waitUntil([&] { return !ada.shows(QStringLiteral("friends-message-actions-menu")); }, 3'000);
       if (ada.shows(QStringLiteral("friends-message-actions-menu"))) clickOutside(ada);
+    }
+    // The shared deck in its viewer.
+    EXPECT_TRUE(openWith(ada, QStringLiteral("friends-deck-share-preview-leader-TW01-001"),
+                         QStringLiteral("friends-deck-share-dialog")))
+        << "the shared deck opens";
+    if (!ada.shows(QStringLiteral("friends-deck-share-dialog"))) {
+      static_cast<void>(test::saveScreenshot(ada.grab(), QStringLiteral("french_program_no_deck_share_viewer.png")));
+    }
+    if (ada.shows(QStringLiteral("friends-deck-share-dialog"))) {
+      QTest::qWait(600);
+      seen.read("friends_deck_share_viewer", ada);
+      pressEscape(ada);
+      EXPECT_TRUE(test::waitUntil([&] { return !ada.shows(QStringLiteral("friends-deck-share-dialog")); }, 3'000))
+          << "Escape closes the viewer";
+      if (ada.shows(QStringLiteral("friends-deck-share-dialog"))) clickOutside(ada);
+    }
+    // Rook's message reported from its menu: Admin > Moderation shows the report.
+    const auto rookBubble = QStringLiteral("friends-message-bubble-") + fromRook("text");
+    EXPECT_TRUE(openMenuOf(ada, rookBubble, QStringLiteral("friends-message-action-report"))) << "Rook's message's menu";
+    if (!ada.shows(QStringLiteral("friends-message-action-report"))) {
+      static_cast<void>(test::saveScreenshot(ada.grab(), QStringLiteral("french_program_no_report_entry.png")));
+    }
+    if (ada.shows(QStringLiteral("friends-message-action-report"))) {
+      seen.read("friends_received_message_menu", ada);
+      ada.clickOnceSettled(QStringLiteral("friends-message-action-report"));
+      QTest::qWait(300);
+      seen.read("friends_message_reported", ada);
     }
     if (openWith(ada, QStringLiteral("friends-chat-emotes"), QStringLiteral("friends-emoji-panel"))) {
       seen.read("friends_emoji_panel", ada);
@@ -536,6 +705,8 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   ASSERT_TRUE(openTab(ada, QStringLiteral("admin"), QStringLiteral("admin-section-selector")));
   const auto reportRow = QStringLiteral("admin-bug-row-") + QString::fromStdString(reportId);
   bool reportRead = false;
+  bool maintenanceDialogsRead = false;
+  bool moderationRead = false;
   for (int section = 0; ada.shows(QStringLiteral("admin-section-%1").arg(section)); ++section) {
     ada.clickOnceSettled(QStringLiteral("admin-section-%1").arg(section));
     QTest::qWait(1'500);
@@ -559,8 +730,18 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
       }
       reportRead = true;
     }
+    if (ada.shows(QStringLiteral("maintenance-schedule-card"))) {
+      ASSERT_NO_FATAL_FAILURE(readMaintenanceDialogs(ada, seen));
+      maintenanceDialogsRead = true;
+    }
+    if (ada.shows(QStringLiteral("admin-moderation-list-column"))) {
+      ASSERT_NO_FATAL_FAILURE(readModerationPickers(ada, seen));
+      moderationRead = true;
+    }
   }
   EXPECT_TRUE(reportRead) << "the bug report's detail is read";
+  EXPECT_TRUE(maintenanceDialogsRead) << "the maintenance's pickers and confirmations are read";
+  EXPECT_TRUE(moderationRead) << "the player report's pickers are read";
 
   // The lobby's profile window: the history and its replay picker, the charts, the
   // settings and the account.
@@ -611,17 +792,7 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
     seen.read("rank", ada);
     clickOutside(ada);
   }
-  bool profileOpen = false;
-  for (int attempt = 0; attempt < 6 && !profileOpen; ++attempt) {
-    for (const auto* button : {"battle-profile-preview", "battle-compact-profile"}) {
-      if (!profileOpen && ada.shows(QString::fromLatin1(button))) {
-        ada.clickOnceSettled(QString::fromLatin1(button));
-        profileOpen = test::waitUntil([&] { return ada.shows(QStringLiteral("profile-tab-history")); }, 3'000);
-      }
-    }
-    if (!profileOpen) QTest::qWait(500);
-  }
-  ASSERT_TRUE(profileOpen);
+  ASSERT_TRUE(openProfile(ada));
   const auto replay = QString::fromStdString(replayId);
   EXPECT_TRUE(openWith(ada, QStringLiteral("profile-tab-history"), QStringLiteral("battle-replay-share-") + replay));
   seen.read("profile_history", ada);
@@ -667,6 +838,236 @@ TEST(FrenchProgramPagesEndToEnd, AFrenchAdministratorReadsNoEnglishOnAnyPage) {
   seen.read("sign_in_refused", signedOut);
   signedOut.clickOnceSettled(QStringLiteral("account-mode-toggle"));
   seen.read("sign_up", signedOut);
+  EXPECT_TRUE(seen.noEnglish()) << "English texts shown to a French player:\n" << seen.englishListed();
+  EXPECT_TRUE(seen.noneDrawnShort()) << "French labels drawn smaller than their size or cut:\n" << seen.drawnShortListed();
+}
+
+// A French player signs in with Google, as the stand-in's own page stands in for it, names
+// the new account and opens the account page: an account made so has no password, and the
+// page offers to set one in a dialog of its own, read with its refusal of an empty form.
+TEST(FrenchProgramPagesEndToEnd, AFrenchPlayerSignedInWithGoogleReadsThePasswordSetting) {
+  test::StandinServer server;
+  server.start({QStringLiteral("--external-sign-in-test-page")});
+  TextsSeen seen;
+  test::OpenedLinks browser(QStringLiteral("https"));
+  StandinProgram nova(server, std::make_shared<test::StandinProfile>(), "", {});
+  if (test::waitUntil([&] { return nova.shows("first-launch-beta-notice-confirm"); }, 10'000)) {
+    nova.clickOnceSettled(QStringLiteral("first-launch-beta-notice-confirm"));
+  }
+  const auto french = nova.app().localizations().setLanguage(QStringLiteral("fr"), server.productionUrl(0).toString());
+  ASSERT_TRUE(test::waitUntil([&] { return french.isFinished(); }, 15'000));
+  ASSERT_TRUE(test::waitUntil([&] { return nova.shows(QStringLiteral("account-google")); }, 15'000));
+  seen.read("sign_in_with_google", nova);
+  nova.clickOnceSettled(QStringLiteral("account-google"));
+  ASSERT_TRUE(test::waitUntil([&] { return !browser.opened.empty(); }, 15'000)) << nova.errors.join("\n").toStdString();
+  // The browser's part: the stand-in's page, answered with the player's address.
+  const QUrl page = browser.opened.front();
+  ASSERT_EQ(test::StandinServer::browse(page), 200);
+  QUrlQuery form(page);
+  form.addQueryItem(QStringLiteral("email"), QStringLiteral("nova%40example.test"));
+  ASSERT_EQ(test::StandinServer::browse(page.adjusted(QUrl::RemoveQuery), form.toString(QUrl::FullyEncoded).toUtf8()), 200);
+  ASSERT_TRUE(test::waitUntil([&] { return nova.shows(QStringLiteral("account-choose-username")); }, 20'000))
+      << nova.errors.join("\n").toStdString();
+  // A new account speaks English until its player chooses French, as the program shows the
+  // account's language.
+  static_cast<void>(test::settledOnStandin(nova.client().setLanguage("fr")));
+  EXPECT_TRUE(test::waitUntil(
+      [&] {
+        auto* button = nova.findShown(QStringLiteral("account-set-username"));
+        auto* label = button != nullptr ? button->findChild<QQuickItem*>(QStringLiteral("zelk-button-label")) : nullptr;
+        return label != nullptr && label->property("text").toString() != QStringLiteral("Continue");
+      },
+      15'000))
+      << "the account's French is applied";
+  seen.read("sign_in_username", nova);
+  nova.clickOnceSettled(QStringLiteral("account-choose-username"));
+  nova.type(QStringLiteral("Nova"));
+  nova.clickOnceSettled(QStringLiteral("account-set-username"));
+  ASSERT_TRUE(test::waitUntil([&] { return nova.shows(QStringLiteral("home-nav-friends")); }, 30'000))
+      << nova.errors.join("\n").toStdString();
+  ASSERT_TRUE(nova.client().account() && !nova.client().account()->hasPassword) << "the account has no password";
+  ASSERT_TRUE(showsFrench(nova));
+  if (test::waitUntil([&] { return nova.shows("first-game-gesture-notice-confirm"); }, 2'000)) {
+    nova.clickOnceSettled(QStringLiteral("first-game-gesture-notice-confirm"));
+  }
+  ASSERT_TRUE(openTab(nova, QStringLiteral("battle"), QStringLiteral("home-page-battle")));
+  ASSERT_TRUE(openProfile(nova));
+  EXPECT_TRUE(openWith(nova, QStringLiteral("profile-tab-account"), QStringLiteral("profile-set-password")));
+  seen.read("profile_account_without_password", nova);
+  EXPECT_TRUE(openWith(nova, QStringLiteral("profile-set-password"), QStringLiteral("profile-set-password-dialog")));
+  if (nova.shows(QStringLiteral("profile-set-password-dialog"))) {
+    seen.read("profile_set_password", nova);
+    nova.clickOnceSettled(QStringLiteral("profile-set-password-submit"));
+    test::waitUntil([&] { return nova.shows(QStringLiteral("profile-account-dialog-refusal")); }, 5'000);
+    seen.read("profile_set_password_refused", nova);
+  }
+  EXPECT_TRUE(seen.noEnglish()) << "English texts shown to a French player:\n" << seen.englishListed();
+  EXPECT_TRUE(seen.noneDrawnShort()) << "French labels drawn smaller than their size or cut:\n" << seen.drawnShortListed();
+}
+
+// The match a program shows, or none.
+std::shared_ptr<const game_scene::SceneViewModel> shownMatch(StandinProgram& program) {
+  auto* screen = test::matchScreen(program);
+  auto* controller = screen != nullptr ? screen->shownScreen().controller() : nullptr;
+  return controller != nullptr ? controller->viewModel() : nullptr;
+}
+
+// The shown entry of the match's dock whose key holds `part`, or empty: the labels are the
+// player's language.
+QString dockKeyed(StandinProgram& program, const QString& part) {
+  auto* screen = test::matchScreen(program);
+  auto* dock = screen != nullptr && screen->tablePresenter() != nullptr ? screen->tablePresenter()->actionDock() : nullptr;
+  for (int i = 0; dock != nullptr && i < dock->items()->count(); ++i) {
+    const auto row = dock->items()->row(i);
+    if (row.value("kind").toString() == QStringLiteral("status")) continue;
+    if (!row.value("key").toString().contains(part, Qt::CaseInsensitive)) continue;
+    const QString key = QStringLiteral("game-scene-dock-item-") + row.value("key").toString();
+    if (program.shows(key)) return key;
+  }
+  return {};
+}
+
+// The dock's entries, keys and labels, for a test that gives up.
+QString dockRows(StandinProgram& program) {
+  auto* screen = test::matchScreen(program);
+  auto* dock = screen != nullptr && screen->tablePresenter() != nullptr ? screen->tablePresenter()->actionDock() : nullptr;
+  QStringList rows;
+  for (int i = 0; dock != nullptr && i < dock->items()->count(); ++i) {
+    const auto row = dock->items()->row(i);
+    rows << row.value("key").toString() + "=" + row.value("label").toString();
+  }
+  return rows.join(", ");
+}
+
+// Holds the dock's end-turn entry until the turn passes.
+void endTurn(StandinProgram& program) {
+  QString held;
+  ASSERT_TRUE(test::waitUntil([&] { return !(held = dockKeyed(program, QStringLiteral("endTurn"))).isEmpty(); }, 20'000))
+      << dockRows(program).toStdString();
+  const auto turn = shownMatch(program)->turnNumber;
+  const QPoint at = program.settledCentre(held);
+  QTest::mousePress(&program.window(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(test::waitUntil([&] { return shownMatch(program)->turnNumber > turn; }, 15'000));
+  QTest::mouseRelease(&program.window(), Qt::LeftButton, {}, at);
+}
+
+// Draws and takes the turn's DON!! by the dock's entries, up to the main phase.
+void reachMainPhase(StandinProgram& program) {
+  ASSERT_TRUE(test::waitUntil(
+      [&] {
+        const auto match = shownMatch(program);
+        if (match && match->phase == engine::GamePhase::main && !dockKeyed(program, QStringLiteral("endTurn")).isEmpty()) {
+          return true;
+        }
+        if (match && (match->phase == engine::GamePhase::draw || match->phase == engine::GamePhase::don)) {
+          const auto entry = dockKeyed(program, QStringLiteral("advance"));
+          if (!entry.isEmpty()) {
+            program.clickOnceSettled(entry);
+            QTest::qWait(400);
+          }
+        }
+        return false;
+      },
+      30'000))
+      << dockRows(program).toStdString();
+}
+
+// Plays a card of `cardId` from the shown hand: selected, then played from the dock.
+void playFromHand(StandinProgram& program, const std::string& cardId) {
+  std::string instance;
+  for (const auto& card : shownMatch(program)->self.hand) {
+    if (card.cardId == cardId) instance = card.instanceId;
+  }
+  ASSERT_FALSE(instance.empty()) << cardId << " is in the hand";
+  program.clickOnceSettled(QStringLiteral("game-scene-hand-") + QString::fromStdString(instance));
+  QString play;
+  ASSERT_TRUE(test::waitUntil([&] { return !(play = dockKeyed(program, QStringLiteral("play-selected"))).isEmpty(); }, 10'000))
+      << dockRows(program).toStdString();
+  program.clickOnceSettled(play);
+}
+
+// Oskar Spraycaller searches the deck for a card of cost 2 or less when played: the first
+// player's third hand holds one and the deck still holds such cards. The other deck is all
+// Salt Oath, an Event of cost 1 that goes to the trash once played.
+const protocol::OnlineSavedDeck searcherDeck{.id = "deck-1", .name = "Tide", .leaderId = "TW01-001",
+                                             .cards = {{"TW01-013", 40}, {"TW01-021", 10}}, .libraryOrder = std::nullopt};
+const protocol::OnlineSavedDeck oathDeck{.id = "deck-2", .name = "Rook", .leaderId = "TW01-001",
+                                         .cards = {{"TW01-021", 50}}, .libraryOrder = std::nullopt};
+
+// A French player plays Solo vs Self in the program's window: the second player plays an Event,
+// which goes to the trash, and the first plays a Character that searches the deck. The deck
+// search and the trash are read in their overlays.
+TEST(FrenchProgramPagesEndToEnd, AFrenchPlayerReadsTheTrashAndTheDeckSearchOfASoloMatch) {
+  test::StandinServer server;
+  server.start();
+  TextsSeen seen;
+  StandinProgram ada(server, "Ada", {searcherDeck, oathDeck});
+  ASSERT_NO_FATAL_FAILURE(test::waitForLobby(ada));
+  static_cast<void>(test::settledOnStandin(ada.client().setLanguage("fr")));
+  ASSERT_TRUE(showsFrench(ada));
+  ASSERT_NO_FATAL_FAILURE(test::chooseMode(ada, "soloVsSelf"));
+  ada.clickOnceSettled(QStringLiteral("battle-play"));
+  ASSERT_TRUE(openWith(ada, QStringLiteral("battle-solo-opponent-deck-picker-deck-2"),
+                       QStringLiteral("first-game-gesture-notice-confirm")))
+      << ada.errors.join("\n").toStdString();
+  ada.clickOnceSettled(QStringLiteral("first-game-gesture-notice-confirm"));
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows(QStringLiteral("game-scene-choose-first")); }, 15'000));
+  for (int attempt = 0; attempt < 4 && ada.shows(QStringLiteral("game-scene-choose-first")); ++attempt) {
+    ada.clickOnceSettled(QStringLiteral("game-scene-choose-first"));
+    test::waitUntil([&] { return !ada.shows(QStringLiteral("game-scene-choose-first")); }, 3'000);
+  }
+  for (int hand = 0; hand < 2; ++hand) {
+    QString keep;
+    ASSERT_TRUE(test::waitUntil([&] { return !(keep = dockKeyed(ada, QStringLiteral("keep"))).isEmpty(); }, 15'000))
+        << dockRows(ada).toStdString();
+    ada.clickOnceSettled(keep);
+    QTest::qWait(600);
+  }
+  ASSERT_NO_FATAL_FAILURE(reachMainPhase(ada));
+  ASSERT_NO_FATAL_FAILURE(endTurn(ada));
+  ASSERT_NO_FATAL_FAILURE(reachMainPhase(ada));
+  ASSERT_NO_FATAL_FAILURE(playFromHand(ada, "TW01-021"));
+  ASSERT_TRUE(test::waitUntil([&] { return shownMatch(ada) && !shownMatch(ada)->self.trash.empty(); }, 15'000))
+      << dockRows(ada).toStdString();
+  ASSERT_NO_FATAL_FAILURE(endTurn(ada));
+  ASSERT_NO_FATAL_FAILURE(reachMainPhase(ada));
+  ASSERT_NO_FATAL_FAILURE(playFromHand(ada, "TW01-013"));
+  const bool searching = test::waitUntil([&] { return ada.shows(QStringLiteral("game-scene-deck-search-overlay")); }, 15'000);
+  ASSERT_TRUE(searching) << "the played Character searches the deck: " << dockRows(ada).toStdString();
+  QTest::qWait(800);
+  seen.read("match_deck_search", ada);
+  // The search passed, then the other player's trash opened from its pile.
+  QString pass;
+  ASSERT_TRUE(test::waitUntil([&] { return !(pass = dockKeyed(ada, QStringLiteral("pass"))).isEmpty(); }, 10'000))
+      << dockRows(ada).toStdString();
+  ada.clickOnceSettled(pass);
+  ASSERT_TRUE(test::waitUntil([&] { return !ada.shows(QStringLiteral("game-scene-deck-search-overlay")); }, 10'000));
+  const auto trashViewer = [&] {
+    return shownNamedFrom(ada.window().contentItem(), QStringLiteral("game-scene-discard-viewer-overlay-")) != nullptr;
+  };
+  for (int attempt = 0; attempt < 4 && !trashViewer(); ++attempt) {
+    for (const auto* side : {"game-scene-trash-opponent", "game-scene-trash-self"}) {
+      if (!trashViewer() && ada.shows(QString::fromLatin1(side))) ada.clickOnceSettled(QString::fromLatin1(side));
+      test::waitUntil(trashViewer, 2'000);
+    }
+  }
+  if (!trashViewer()) static_cast<void>(test::saveScreenshot(ada.grab(), QStringLiteral("french_program_no_trash_viewer.png")));
+  ASSERT_TRUE(trashViewer()) << "the trash opens in its viewer";
+  QTest::qWait(800);
+  seen.read("match_trash_viewer", ada);
+  // Each way of showing the trash is named at its button's size: a label that does not fit
+  // its button is scaled down inside it.
+  for (const auto* mode : {"separated", "merged"}) {
+    const auto* label = ada.findShown(QStringLiteral("game-scene-discard-viewer-mode-label-") + QString::fromLatin1(mode));
+    ASSERT_NE(label, nullptr) << mode;
+    const auto* button = label->parentItem();
+    while (button != nullptr && !button->objectName().startsWith(QStringLiteral("game-scene-discard-viewer-mode-"))) {
+      button = button->parentItem();
+    }
+    ASSERT_NE(button, nullptr) << mode;
+    EXPECT_NEAR(drawnScale(label), drawnScale(button), 0.01)
+        << "\"" << label->property("text").toString().toStdString() << "\" reads at its button's size";
+  }
   EXPECT_TRUE(seen.noEnglish()) << "English texts shown to a French player:\n" << seen.englishListed();
   EXPECT_TRUE(seen.noneDrawnShort()) << "French labels drawn smaller than their size or cut:\n" << seen.drawnShortListed();
 }
