@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/screenshots.h"
 #include "support/standin_match_steps.h"
 #include "support/standin_players.h"
 #include "support/standin_programs.h"
@@ -59,9 +58,6 @@ TEST(FriendsEmojiPanelEndToEnd, AClickOutsideThePanelClosesItAndTheEmotesButtonT
   }
   ada.clickOnceSettled(rookTile);
   ASSERT_TRUE(test::waitUntil([&] { return ada.shows(QStringLiteral("friends-message-field")); }, 8'000));
-  if (!test::waitUntil([&] { return ada.findShown(QStringLiteral("friends-chat-emotes"))->isEnabled(); }, 8'000)) {
-    static_cast<void>(test::saveScreenshot(ada.grab(), QStringLiteral("friends_emoji_panel_no_emotes.png")));
-  }
 
   const auto panelShown = [&] { return ada.shows(QStringLiteral("friends-emoji-panel")); };
   const auto openPanel = [&] {
