@@ -254,36 +254,8 @@ Rectangle {
     }
 
     // The emoji panel above the Emotes button: a choice goes into the field
-    // and the panel stays for more. A click outside it closes it, except on
-    // the button, which toggles it.
-    Item {
-        anchors.fill: parent
-        z: 10
-        function outside(at) {
-            const panel = emojiLoader.item
-            const inPanel = panel !== null && panel.contains(panel.mapFromItem(this, at.x, at.y))
-            const button = composer.emotesButton
-            return !inPanel && !button.contains(button.mapFromItem(this, at.x, at.y))
-        }
-        PointHandler {
-            id: emojiOutsideWatch
-            enabled: pane.state.emojiPanelOpen
-            property bool startedOutside: false
-            property point last
-            onPointChanged: if (active) last = point.position
-            onActiveChanged: {
-                const at = active ? point.position : last
-                if (active) {
-                    last = at
-                    startedOutside = parent.outside(at)
-                } else if (startedOutside && parent.outside(at) && pane.state.emojiPanelOpen) {
-                    pane.state.hideEmojiPanel()
-                    pane.state.messageFocusRequested()
-                }
-            }
-        }
-    }
-
+    // and the panel stays for more. A click anywhere outside it closes it,
+    // except on the button, which shares its click group and toggles it.
     Loader {
         id: emojiLoader
         z: 11
@@ -299,20 +271,27 @@ Rectangle {
         y: buttonTop.y - 10 - size.height
         width: size.width
         height: size.height
-        sourceComponent: ZelkEmojiPanel {
-            objectName: "friends-emoji-panel"
+        sourceComponent: DismissOnOutsideClickUp {
+            objectName: "friends-emoji-dismiss"
+            groupId: pane.state.emojiGroupId
             width: emojiLoader.size.width
             height: emojiLoader.size.height
-            panelWidth: emojiLoader.size.width
-            panelHeight: emojiLoader.size.height
-            dataSetOrder: true
-            keyPrefix: "friends-emoji-"
-            recentKeyPrefix: "friends-emoji-"
-            gridKeyPrefix: "friends-emoji-"
-            recentRowKey: "friends-emoji-recent-row"
-            gridKey: "friends-emoji-grid"
-            recentEmojis: pane.state.recentEmojis
-            onSelected: (emoji) => composer.insertEmoji(emoji)
+            onDismissed: pane.state.dismissEmojiPanel()
+
+            ZelkEmojiPanel {
+                objectName: "friends-emoji-panel"
+                anchors.fill: parent
+                panelWidth: emojiLoader.size.width
+                panelHeight: emojiLoader.size.height
+                dataSetOrder: true
+                keyPrefix: "friends-emoji-"
+                recentKeyPrefix: "friends-emoji-"
+                gridKeyPrefix: "friends-emoji-"
+                recentRowKey: "friends-emoji-recent-row"
+                gridKey: "friends-emoji-grid"
+                recentEmojis: pane.state.recentEmojis
+                onSelected: (emoji) => composer.insertEmoji(emoji)
+            }
         }
     }
 

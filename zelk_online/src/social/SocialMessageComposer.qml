@@ -200,6 +200,11 @@ Rectangle {
             iconSource: composer.icon("smile")
             label: composer.tr("Emotes")
             action: function() { composer.state.toggleEmojiPanel() }
+
+            TapRegionGroupMember {
+                anchors.fill: parent
+                groupId: composer.state.emojiGroupId
+            }
         }
 
         Rectangle {

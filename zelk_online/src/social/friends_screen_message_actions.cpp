@@ -195,6 +195,12 @@ void FriendsScreenState::hideEmojiPanel() {
   Q_EMIT emojiChanged();
 }
 
+void FriendsScreenState::dismissEmojiPanel() {
+  if (!emojiPanelOpen_ || disposed_) return;
+  hideEmojiPanel();
+  focusMessageField();
+}
+
 QVariantMap FriendsScreenState::emojiPanelSize(double windowWidth, double windowHeight) const {
   const auto size = friendsEmojiPanelSize(windowWidth, windowHeight);
   return {{QStringLiteral("width"), size.width}, {QStringLiteral("height"), size.height}};

@@ -38,6 +38,8 @@ FriendsScreenState::FriendsScreenState(QObject* parent)
 
 FriendsScreenState::FriendsScreenState(FriendsScreenServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
+  static int pages = 0;
+  emojiGroupId_ = QStringLiteral("friends-emoji-group-") + QString::number(++pages);
   const auto client = [this] { return qobject_cast<OnlineGameClient*>(client_.data()); };
   const bool sharedCatalogue = !services_.loadAllCards;
   if (!services_.social) {

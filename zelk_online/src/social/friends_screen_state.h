@@ -384,6 +384,9 @@ class FriendsScreenState : public QObject {
   Q_PROPERTY(QStringList recentEmojis READ recentEmojis NOTIFY emojiChanged)
   Q_PROPERTY(QStringList recentReactions READ recentReactions NOTIFY emojiChanged)
   Q_PROPERTY(bool emojiPanelOpen READ emojiPanelOpen NOTIFY emojiChanged)
+  // The click group of the emoji panel and its Emotes button: pressing the
+  // button is no click outside the panel, so that the button toggles it.
+  Q_PROPERTY(QString emojiGroupId READ emojiGroupId CONSTANT)
   Q_PROPERTY(QString snackText READ snackText NOTIFY snackChanged)
   // Why the page's last request was refused, for a few seconds; empty while none shows.
   Q_PROPERTY(QString refusal READ refusal NOTIFY refusalChanged)
@@ -396,6 +399,7 @@ class FriendsScreenState : public QObject {
   QStringList recentEmojis() const;
   QStringList recentReactions() const;
   bool emojiPanelOpen() const { return emojiPanelOpen_; }
+  QString emojiGroupId() const { return emojiGroupId_; }
   QString snackText() const { return snackText_; }
   QString refusal() const { return shownRefusalText(refusal_); }
   QString addFriendRefusal() const { return shownRefusalText(addFriendRefusal_); }
@@ -404,6 +408,8 @@ class FriendsScreenState : public QObject {
 
   Q_INVOKABLE void toggleEmojiPanel();
   Q_INVOKABLE void hideEmojiPanel();
+  // A click outside the panel: it closes and the message field takes the keys.
+  Q_INVOKABLE void dismissEmojiPanel();
   // width, height of the panel over a window of this size.
   Q_INVOKABLE QVariantMap emojiPanelSize(double windowWidth, double windowHeight) const;
   // Puts the emoji into the field in place of the selection: text, caret.
@@ -450,6 +456,7 @@ class FriendsScreenState : public QObject {
   mutable std::optional<QStringList> recentEmojis_;
   mutable std::optional<QStringList> recentReactions_;
   bool emojiPanelOpen_ = false;
+  QString emojiGroupId_;
   QString snackText_;
   ScheduledTask snackTimer_;
   std::optional<FailureText> refusal_;
