@@ -27,6 +27,10 @@ inline constexpr std::size_t maxRequestBytes = 64 * 1024;
 // player made, come to well under this.
 inline constexpr std::size_t maxDeckBytes = 512 * 1024;
 
+// At most `bytes` of the text, never a part of a UTF-8 character: a refusal that quotes
+// a part of what the client sent must itself be valid UTF-8, or no reader takes it.
+[[nodiscard]] std::string_view utf8Prefix(std::string_view text, std::size_t bytes);
+
 // The longest JSON text a request of `type` may have: more for a deck (saved or shared)
 // and for a news post with its picture.
 [[nodiscard]] std::size_t maxRequestBytesFor(std::string_view type);
