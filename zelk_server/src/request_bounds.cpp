@@ -95,10 +95,4 @@ std::optional<std::string> requestBoundsRefusal(const protocol::OnlineEnvelope& 
   return std::nullopt;
 }
 
-std::optional<std::int64_t> requestInteger(const boost::json::object& payload, std::string_view key) {
-  const auto* value = payload.if_contains(key);
-  if (value == nullptr || !value->is_number()) return std::nullopt;
-  return protocol::detail::integerFromNumber(*value, key);
-}
-
 }  // namespace zelk::server

@@ -45,10 +45,4 @@ inline constexpr std::size_t maxDeckBytes = 512 * 1024;
 [[nodiscard]] std::optional<std::string> requestBoundsRefusal(const protocol::OnlineEnvelope& envelope,
                                                               std::size_t jsonBytes);
 
-// The count or number a request gives under `key`, the one way every request reads one:
-// none when it is absent or not a number; a fraction is cut toward zero and a number
-// beyond the 64-bit range reads as the range's end (1e25 as the largest), so that the
-// handler's own bounds then clamp or refuse it.
-[[nodiscard]] std::optional<std::int64_t> requestInteger(const boost::json::object& payload, std::string_view key);
-
 }  // namespace zelk::server
