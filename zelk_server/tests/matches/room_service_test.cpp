@@ -339,8 +339,10 @@ TEST_F(RoomServiceTest, AFinishedMatchLeavesEachPlayerTheReplayOfTheirSide) {
 // The Leader's redraw deals its player a new hand, one card of which is then played: the
 // replays of that match rebuild, and each player's is kept.
 TEST_F(RoomServiceTest, AMatchWhoseHandWasRedrawnLeavesEachPlayerAReplayThatRebuilds) {
-  auto redrawing = test::savedStarterDeck("starter-st01", "starter-st01", "Redraw");
-  redrawing.leaderId = "P-001";
+  // Fifty copies of a 2-cost Character: whatever the shuffle, the new hand holds one to play.
+  const protocol::OnlineSavedDeck redrawing{.id = "starter-st01", .name = "Redraw", .leaderId = "P-001",
+                                            .cards = protocol::OnlineCountMap{}.set("TW08-072", 50),
+                                            .libraryOrder = std::nullopt};
   rooms.storedDeck = [&](const std::string& accountId,
                          const std::string& deckId) -> std::optional<protocol::OnlineSavedDeck> {
     if (accountId == hostId && deckId == redrawing.id) return redrawing;
