@@ -7,6 +7,7 @@
 #include "cards/card_visual_network.h"
 
 #include "json_errors.h"
+#include "json_reading.h"
 #include "zelk_build_settings.h"
 
 namespace zelk::online {
@@ -32,10 +33,8 @@ std::optional<std::string> onlineGameClientOptionalText(const boost::json::objec
 std::optional<std::int64_t> optionalInteger(const boost::json::object& payload, std::string_view key) {
   const auto* value = payload.if_contains(key);
   if (value == nullptr || value->is_null()) return std::nullopt;
-  if (value->is_int64()) return value->get_int64();
-  if (value->is_uint64()) return static_cast<std::int64_t>(value->get_uint64());
-  if (value->is_double()) return static_cast<std::int64_t>(value->get_double());
-  throw protocol::JsonTypeError("Key '" + std::string(key) + "' is not a number.");
+  if (!value->is_number()) throw protocol::JsonTypeError("Key '" + std::string(key) + "' is not a number.");
+  return protocol::detail::integerFromNumber(*value, key);
 }
 
 bool booleanOr(const boost::json::object& payload, std::string_view key, bool fallback) {

@@ -87,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         GreetingCase{"olderProtocol", "protocolVersion", 175,
                      "Outdated or incorrect server. Expected v176 (" + expectedTag + "), received 175 (" + expectedTag +
                          "). Restart the server."},
+        // A number past the 64-bit range reads as the range's end, as the stand-in reads one.
+        GreetingCase{"protocolPastTheIntegerRange", "protocolVersion", 1e25,
+                     "Outdated or incorrect server. Expected v176 (" + expectedTag +
+                         "), received 9223372036854775807 (" + expectedTag + "). Restart the server."},
         GreetingCase{"noProtocol", "protocolVersion", nullptr,
                      "Outdated or incorrect server. Expected v176 (" + expectedTag + "), received unknown (" +
                          expectedTag + "). Restart the server."},
