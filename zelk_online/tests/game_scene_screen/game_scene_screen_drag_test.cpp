@@ -181,10 +181,11 @@ TEST_F(SceneCardDragTest, AHandCardThatMustReplaceACharacterReleasedBetweenChara
   EXPECT_EQ(session.submitted[0].replacementInstanceId, "c3");
 }
 
-// "me" in the main phase holding h1, a card of cost 3, with four DON!!, the first ones rested.
+// "me" in the main phase holding h1 with four DON!!, the first ones rested.
 engine::PublicGameStateView handCardMatch(const engine::CardDefinition& card, int restedDon) {
   using namespace engine;
   const auto leader = CardDefinition::leader({.id = "TL-1", .name = "Leader", .power = 5000, .life = 4});
+  const auto plain = CardDefinition::character({.id = "TC-1", .name = "Deckhand", .cost = 1, .power = 1000});
   const auto side = [&](const std::string& id) {
     GamePlayer player{.playerId = id,
                       .displayName = id,
@@ -193,6 +194,9 @@ engine::PublicGameStateView handCardMatch(const engine::CardDefinition& card, in
                                           .basePower = 5000},
                       .costArea = test::sceneDons(id, 4, restedDon),
                       .startingLife = 4};
+    std::vector<GameCard> deck;
+    for (int i = 0; i < 5; ++i) deck.push_back(GameCard{.instanceId = id + "-deck-" + std::to_string(i), .publicId = "TC-1", .ownerPlayerId = id});
+    player.deck = ImmutableList<GameCard>(std::move(deck));
     if (id == "me") player.hand = {GameCard{.instanceId = "h1", .publicId = card.id, .ownerPlayerId = id}};
     return player;
   };
@@ -203,7 +207,7 @@ engine::PublicGameStateView handCardMatch(const engine::CardDefinition& card, in
                         .activePlayerId = "me",
                         .firstPlayerId = "me",
                         .players = {side("me"), side("them")},
-                        .cardDefinitions = {{"TL-1", leader}, {card.id, card}}};
+                        .cardDefinitions = {{"TL-1", leader}, {"TC-1", plain}, {card.id, card}}};
   return GameEngine::publicStateForPlayer(state, "me");
 }
 

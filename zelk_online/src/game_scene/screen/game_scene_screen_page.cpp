@@ -1,4 +1,5 @@
 #include "game_scene/screen/game_scene_screen_page.h"
+#include "game_scene/screen/game_scene_screen_periphery.h"
 
 #include "game_scene/motion/motion_quick_layer.h"
 #include "game_scene/motion/motion_scope.h"
@@ -330,15 +331,6 @@ QString GameSceneScreenPage::pendingPrompt() const {
   return choice != nullptr ? text(choice->label) : QString();
 }
 
-QString GameSceneScreenPage::errorText() const {
-  auto* controller = shownScreen().controller();
-  // A refusal of the rules engine reads in the player's language: only a whole catalogue entry
-  // translates it, as the text may come from a server.
-  if (controller != nullptr && controller->errorText()) return appTrExactly(text(*controller->errorText()));
-  const auto* session = shownScreen().activeSession();
-  const auto error = session != nullptr ? session->errorMessage() : std::nullopt;
-  return error ? appTrExactly(text(*error)) : QString();
-}
 
 QStringList GameSceneScreenPage::actionLabels() const {
   QStringList labels;
@@ -489,6 +481,7 @@ void GameSceneScreenPage::rebuild() {
     guarded([this] { refreshRankedClock(); });
     guarded([this] { refreshTrainingViews(); });
     guarded([this] { refreshPanelGestures(); });
+    guarded([this] { tellRefusal(); });
     Q_EMIT changed();
   } while (changedAgain_);
   emitting_ = false;
@@ -989,6 +982,18 @@ void GameSceneScreenPage::openMobilePanel(const QString& side) {
     if (side == QStringLiteral("menu")) panels.openMenu();
     if (side == QStringLiteral("history")) panels.openHistory();
   });
+}
+
+// What the controller refused (a choice answered with the wrong card, a move the rules
+// engine turned down) is told at the foot of the table, in the player's language: only a
+// whole catalogue entry translates it, as the text may come from the rules engine.
+void GameSceneScreenPage::tellRefusal() {
+  auto* controller = shownScreen().controller();
+  const QString refusal =
+      controller != nullptr && controller->errorText() ? appTrExactly(text(*controller->errorText())) : QString();
+  if (refusal == toldRefusal_) return;
+  toldRefusal_ = refusal;
+  if (!refusal.isEmpty()) showSnackBar(refusal.toStdString(), sceneOpponentNoticeDuration);
 }
 
 void GameSceneScreenPage::showSnackBar(const std::string& text, std::chrono::milliseconds duration) {
