@@ -391,12 +391,14 @@ void GameSceneScreenPage::backToHome() {
   guarded([this] { shownScreen().backToHome(); });
 }
 
-// The whole page leaves, not the seat shown: a seat of a local match would ask first.
+// The whole page leaves, not the seat shown.
 bool GameSceneScreenPage::leaveForRoom() {
   if (leavingForRoom_) return true;
   if (!screen_->shown() || screen_->activeSessionIsOnlineClient()) return false;
   leavingForRoom_ = true;
-  guarded([this] { screen_->leaveSceneAndReturnHome(); });
+  // A running local match asks first, as its own exit does; kept, it stays, and the room
+  // opens once the player leaves it.
+  guarded([this] { screen_->leaveForRoom([this](bool left) { leavingForRoom_ = left; }); });
   return true;
 }
 
