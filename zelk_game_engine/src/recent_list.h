@@ -46,8 +46,8 @@ class RecentList {
     size_ = items.size();
     chunks_ = std::make_shared<const Chunks>(std::move(chunks));
   }
-  // Implicit, so code written against ImmutableList keeps building.
-  RecentList(const ImmutableList<T>& items) : RecentList(items.vector()) {}  // NOLINT(google-explicit-constructor)
+  // Copies every item: explicit, so that no copy of a whole log goes unseen.
+  explicit RecentList(const ImmutableList<T>& items) : RecentList(items.vector()) {}
 
   [[nodiscard]] std::size_t size() const { return size_; }
   [[nodiscard]] bool empty() const { return size_ == 0; }

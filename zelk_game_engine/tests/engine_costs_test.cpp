@@ -392,7 +392,12 @@ PendingEffect pendingWith(const GameState& state, std::vector<CostDefinition> co
 }
 
 std::vector<GameAction> completions(const GameState& state, const PendingEffect& pending, const CostDefinition& c) {
-  return detail::costCompletionActionsForCost(state, pending, detail::abilityCostDescriptor(c)).toVector();
+  std::vector<GameAction> actions;
+  detail::forEachCostCompletionAction(state, pending, detail::abilityCostDescriptor(c), [&](const GameAction& action) {
+    actions.push_back(action);
+    return true;
+  });
+  return actions;
 }
 
 TEST(CostCompletionActions, ADonMinusCostPicksOnlyTheMissingDon) {

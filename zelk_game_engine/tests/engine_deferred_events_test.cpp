@@ -17,7 +17,7 @@ TEST(DeferredEvents, ADrawDuringAResolutionOpensInTheBatchGroupAfterwards) {
   builder.leader("p1", listeningLeader("TL-200", {listener(AbilityWindow::onCardDrawn, "drew")}));
   builder.deck("p1", plainCharacter("TC-200", "Card"));
   const GameState resolving = builder.build().copyWith({.pendingResolutionDepth = 1,
-                                                        .eventLog = ImmutableList<std::string>{"a", "b"}});
+                                                        .eventLog = RuleLogLines{"a", "b"}});
 
   const GameState drawn = detail::drawCards(resolving, "p1", 1);
   ASSERT_TRUE(drawn.pendingEffects.empty());

@@ -353,7 +353,7 @@ TEST(PublicStateLeaks, AProjectionCarriesNeitherTheShuffleStateNorAHiddenTrigger
   full = full.copyWith({.pendingEffects = ImmutableList<PendingEffect>{pending},
                         .deferredAutoEvents = ImmutableList<DeferredAutoEvent>{DeferredAutoEvent{
                             .kind = DeferredAutoEventKind::cardPlayed, .playerId = "p2", .sourceCard = faceDown}},
-                        .eventLog = ImmutableList<std::string>{"Pending effect: " + key + "."},
+                        .eventLog = RuleLogLines{"Pending effect: " + key + "."},
                         .seedState = 987654321});
   for (const char* viewer : {"p1", "p2"}) {
     const GameState projected = detail::publicStateForPlayer(full, viewer);
@@ -366,7 +366,7 @@ TEST(PublicStateLeaks, AProjectionCarriesNeitherTheShuffleStateNorAHiddenTrigger
   EXPECT_EQ(seen.id, "pending-1-hidden");
   EXPECT_EQ(seen.id.find(trigger.instanceId), std::string::npos);
   EXPECT_EQ(seen.ability.key, "hidden:ability");
-  EXPECT_EQ(opponent.eventLog, (ImmutableList<std::string>{"Pending effect: hidden."}));
+  EXPECT_EQ(opponent.eventLog, (RuleLogLines{"Pending effect: hidden."}));
   // The resolver keeps the ids it submits; its stored selections use the hidden forms.
   const GameState resolver = detail::publicStateForPlayer(full, "p2");
   EXPECT_EQ(resolver.pendingEffects[0].id, pending.id);

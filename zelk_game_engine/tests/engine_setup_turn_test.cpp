@@ -230,7 +230,7 @@ TEST(Setup, DealsOpeningHandsAtCreation) {
     EXPECT_EQ(player.hand.size(), 5u);
     EXPECT_EQ(player.deck.size(), 45u);
   }
-  EXPECT_EQ(state.eventLog, ImmutableList<std::string>{"Opening hands drawn."});
+  EXPECT_EQ(state.eventLog, RuleLogLines{"Opening hands drawn."});
   EXPECT_EQ(state.status, GameStatus::setup);
 }
 

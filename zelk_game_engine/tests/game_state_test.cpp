@@ -20,7 +20,7 @@ CombatState combatOf(const std::string& attacker) {
 }
 
 TEST(GameState, CopyWithoutChangesSharesEveryListAndMap) {
-  const auto state = twoPlayerState().copyWith({.eventLog = ImmutableList<std::string>{"Turn passes to p1."}});
+  const auto state = twoPlayerState().copyWith({.eventLog = RuleLogLines{"Turn passes to p1."}});
   const auto copy = state.copyWith();
   EXPECT_TRUE(copy.players.sharesItemsWith(state.players));
   EXPECT_TRUE(copy.cardDefinitions.sharesEntriesWith(state.cardDefinitions));

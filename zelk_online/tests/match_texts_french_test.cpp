@@ -112,7 +112,7 @@ void gatherState(const engine::GameState& withLog, Gathered& gathered) {
   using namespace game_scene;
   // The log is gathered once a match ends; without it every view is cheap to project.
   const engine::GameState state = withLog.copyWith(
-      {.eventLog = ImmutableList<std::string>{}, .gameLog = engine::ChunkedList<engine::GameLogEntry>{}});
+      {.eventLog = engine::RuleLogLines{}, .gameLog = engine::ChunkedList<engine::GameLogEntry>{}});
   for (const auto& player : state.players) {
     const SceneViewModel scene = sceneFor(state, player.playerId);
     auto& texts = gathered.texts;

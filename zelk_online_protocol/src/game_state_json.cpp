@@ -243,7 +243,7 @@ GameState gameStateFromJson(const boost::json::object& json, const std::vector<c
   state.extraTurnPlayerIds = textsOf(at("extraTurnPlayerIds"));
   state.trainingMode = detail::booleanOf(at("trainingMode"), "trainingMode", false);
   state.trainingOpeningHandEditedPlayerIds = textsOf(at("trainingOpeningHandEditedPlayerIds"));
-  state.eventLog = textsOf(at("eventLog"));
+  state.eventLog = engine::RuleLogLines(textsOf(at("eventLog")).vector());
   state.gameLog = recordsOf(at("gameLog"), "gameLog", gameLogEntryFromJson);
   state.seedState = detail::integerOf(at("seedState"), "seedState", 1);
   const auto& combat = at("combat");

@@ -233,7 +233,7 @@ PlayerGameView playerGameViewFromJson(const boost::json::object& json) {
           .pieceMotionIntents = std::move(intents),
           .publicCardReveals = std::move(reveals),
           .pendingEffectChoices = std::move(choices),
-          .eventLog = std::move(eventLog),
+          .eventLog = engine::RuleLogLines(eventLog.vector()),
           .gameLog = std::move(gameLog),
           .cardEffectLabelsByInstanceId = std::move(labels),
           .combat = std::move(combat),

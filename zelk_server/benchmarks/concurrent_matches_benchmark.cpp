@@ -87,7 +87,9 @@ using standin_benchmark_support::ask;
 using standin_benchmark_support::Connection;
 using standin_benchmark_support::coresOf;
 using standin_benchmark_support::httpsRequest;
+using standin_benchmark_support::longReplay;
 using standin_benchmark_support::maskedTextFrames;
+using standin_benchmark_support::preferred;
 using standin_benchmark_support::runNextEvents;
 using standin_benchmark_support::runUntil;
 using standin_benchmark_support::Server;
@@ -122,14 +124,6 @@ struct Figures {
   }
 };
 
-// The plain actions a player takes, the most wanted first: those that name cards, then those that move on.
-constexpr std::array preferred{
-    zelk::engine::GameActionType::keepOpeningHand,   zelk::engine::GameActionType::declinePendingEffect,
-    zelk::engine::GameActionType::playCard,          zelk::engine::GameActionType::giveDon,
-    zelk::engine::GameActionType::declareAttack,     zelk::engine::GameActionType::activateCounter,
-    zelk::engine::GameActionType::advanceCombat,     zelk::engine::GameActionType::resolvePendingEffect,
-    zelk::engine::GameActionType::advancePhase,      zelk::engine::GameActionType::endTurn,
-};
 
 // Two players of one match, each holding the state the server sent it.
 class Match {
@@ -893,58 +887,6 @@ void BM_OneMatchWithSpectators(benchmark::State& state) {
 }
 BENCHMARK(BM_OneMatchWithSpectators)->ArgNames({"spectators"})->Arg(0)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// A long match between two starter decks, each player taking the first plain step the
-// engine offers, kept as the replay of `ownerId`'s side.
-zelk::protocol::OnlineCompactReplayData longReplay(const std::string& replayId, const std::string& ownerId) {
-  using zelk::engine::GameActionType;
-  using zelk::engine::GameEngine;
-  zelk::engine::MatchSetup setup;
-  setup.matchId = "match-" + replayId;
-  setup.players = zelk::engine::ImmutableList<zelk::engine::PlayerLoadout>(std::vector<zelk::engine::PlayerLoadout>{
-      zelk::server::starterDeckLoadout("starter-st01", ownerId, "Ada"),
-      zelk::server::starterDeckLoadout("starter-st02", "opponent", "Bram")});
-  setup.firstPlayerId = ownerId;
-  setup.seed = 11;
-  auto state = GameEngine::createMatch(setup);
-  const auto settle = [&] {
-    while (const auto next = GameEngine::nextNoDecisionAction(state)) state = GameEngine::apply(state, *next).state;
-  };
-  settle();
-  const auto initial = state;
-  std::vector<zelk::server::RecordedMatchAction> recorded;
-  for (std::int64_t sequence = 1; sequence <= 150 && state.status != zelk::engine::GameStatus::finished; ++sequence) {
-    std::optional<zelk::engine::GameAction> taken;
-    for (const auto type : preferred) {
-      for (const auto& playerId : {ownerId, std::string("opponent")}) {
-        for (const auto& hint : GameEngine::legalActions(state, playerId)) {
-          if (taken || hint.type != type) continue;
-          zelk::engine::GameAction action{.type = hint.type, .playerId = playerId, .cardInstanceId = hint.cardInstanceId,
-                                          .targetInstanceId = hint.targetInstanceId, .targetIsLeader = hint.targetIsLeader};
-          if (type == GameActionType::giveDon) {
-            for (const auto& seat : state.players) {
-              for (const auto& don : seat.costArea) {
-                if (seat.playerId == playerId && !don.rested) {
-                  action.selectedDonIds = zelk::engine::ImmutableList<std::string>({don.id});
-                }
-              }
-            }
-          }
-          auto applied = GameEngine::apply(state, action);
-          if (!applied.accepted) continue;
-          state = std::move(applied.state);
-          taken = action;
-        }
-      }
-    }
-    if (!taken) break;
-    settle();
-    recorded.push_back({.serverActionSequence = sequence, .actorId = taken->playerId, .action = *taken, .events = {},
-                        .handsAfter = zelk::server::handsOf(state)});
-  }
-  auto replay = zelk::server::finishedMatchReplay(initial, state, recorded, {ownerId, "Ada"}, {"opponent", "Bram"});
-  replay.summary.replayId = replayId;
-  return replay;
-}
 
 // 40 players of wire v2 without compact replays, each holding the replay of a long match
 // (150 actions), ask for it three times at once, beside the pinger: the server expands

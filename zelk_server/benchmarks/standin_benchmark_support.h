@@ -3,6 +3,9 @@
 #pragma once
 
 #include "zelk_build_settings.h"
+#include "game_engine.h"
+#include "matches/match_replays.h"
+#include "matches/match_wire_forms.h"
 #include "online_envelope.h"
 #include "wire_frames.h"
 #include "support/web_socket_frames.h"
@@ -30,6 +33,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <atomic>
 #include <deque>
@@ -480,6 +484,68 @@ inline std::unique_ptr<Connection> signedInPlayer(quint16 port, const std::strin
   if (accountId != nullptr) *accountId = std::string(signedIn.payload.at("account").at("accountId").as_string());
   ask(*connection, "setUsername", {{"username", name}});
   return connection;
+}
+
+// The plain actions a player takes, the most wanted first: those that name cards, then those that move on.
+inline constexpr std::array preferred{
+    zelk::engine::GameActionType::keepOpeningHand,   zelk::engine::GameActionType::declinePendingEffect,
+    zelk::engine::GameActionType::playCard,          zelk::engine::GameActionType::giveDon,
+    zelk::engine::GameActionType::declareAttack,     zelk::engine::GameActionType::activateCounter,
+    zelk::engine::GameActionType::advanceCombat,     zelk::engine::GameActionType::resolvePendingEffect,
+    zelk::engine::GameActionType::advancePhase,      zelk::engine::GameActionType::endTurn,
+};
+
+// A long match between two starter decks, each player taking the first plain step the
+// engine offers, kept as the replay of `ownerId`'s side.
+inline zelk::protocol::OnlineCompactReplayData longReplay(const std::string& replayId, const std::string& ownerId) {
+  using zelk::engine::GameActionType;
+  using zelk::engine::GameEngine;
+  zelk::engine::MatchSetup setup;
+  setup.matchId = "match-" + replayId;
+  setup.players = zelk::engine::ImmutableList<zelk::engine::PlayerLoadout>(std::vector<zelk::engine::PlayerLoadout>{
+      zelk::server::starterDeckLoadout("starter-st01", ownerId, "Ada"),
+      zelk::server::starterDeckLoadout("starter-st02", "opponent", "Bram")});
+  setup.firstPlayerId = ownerId;
+  setup.seed = 11;
+  auto state = GameEngine::createMatch(setup);
+  const auto settle = [&] {
+    while (const auto next = GameEngine::nextNoDecisionAction(state)) state = GameEngine::apply(state, *next).state;
+  };
+  settle();
+  const auto initial = state;
+  std::vector<zelk::server::RecordedMatchAction> recorded;
+  for (std::int64_t sequence = 1; sequence <= 150 && state.status != zelk::engine::GameStatus::finished; ++sequence) {
+    std::optional<zelk::engine::GameAction> taken;
+    for (const auto type : preferred) {
+      for (const auto& playerId : {ownerId, std::string("opponent")}) {
+        for (const auto& hint : GameEngine::legalActions(state, playerId)) {
+          if (taken || hint.type != type) continue;
+          zelk::engine::GameAction action{.type = hint.type, .playerId = playerId, .cardInstanceId = hint.cardInstanceId,
+                                          .targetInstanceId = hint.targetInstanceId, .targetIsLeader = hint.targetIsLeader};
+          if (type == GameActionType::giveDon) {
+            for (const auto& seat : state.players) {
+              for (const auto& don : seat.costArea) {
+                if (seat.playerId == playerId && !don.rested) {
+                  action.selectedDonIds = zelk::engine::ImmutableList<std::string>({don.id});
+                }
+              }
+            }
+          }
+          auto applied = GameEngine::apply(state, action);
+          if (!applied.accepted) continue;
+          state = std::move(applied.state);
+          taken = action;
+        }
+      }
+    }
+    if (!taken) break;
+    settle();
+    recorded.push_back({.serverActionSequence = sequence, .actorId = taken->playerId, .action = *taken, .events = {},
+                        .handsAfter = zelk::server::handsOf(state)});
+  }
+  auto replay = zelk::server::finishedMatchReplay(initial, state, recorded, {ownerId, "Ada"}, {"opponent", "Bram"});
+  replay.summary.replayId = replayId;
+  return replay;
 }
 
 }  // namespace standin_benchmark_support

@@ -67,56 +67,83 @@ void KeptAnswer::compress() const {
   });
 }
 
-KeptAnswer::Encoded KeptAnswer::encoded(bool wireV2Enabled, const std::optional<std::string>& requestId) const {
-  const std::string tail = tailFor(requestId);
-  const std::size_t size = head_.size() + tail.size();
-  if (!wireV2Enabled || size < compressedFrameThreshold) return {.binary = false, .bytes = head_ + tail};
-  compress();
-  std::string frame;
-  const std::size_t blocks = (tail.size() + storedBlockBytes - 1) / storedBlockBytes;
-  frame.reserve(1 + compressedHead_.size() + blocks * 5 + tail.size() + 8);
-  frame.push_back(compressedFrameMarker);
-  frame.append(compressedHead_);
+std::size_t KeptAnswer::encodedSize(bool binary, std::size_t tailBytes) const {
+  if (!binary) return head_.size() + tailBytes;
+  const std::size_t blocks = (tailBytes + storedBlockBytes - 1) / storedBlockBytes;
+  return 1 + compressedHead_.size() + blocks * 5 + tailBytes + 8;
+}
+
+std::string KeptAnswer::encodedFrom(bool binary, const std::string& tail, std::size_t skip) const {
+  std::string bytes;
+  bytes.reserve(encodedSize(binary, tail.size()) - skip);
+  if (!binary) {
+    bytes.append(head_, skip);
+    bytes.append(tail);
+    return bytes;
+  }
+  if (skip == 0) bytes.push_back(compressedFrameMarker);
+  bytes.append(compressedHead_, skip == 0 ? 0 : skip - 1);
   // The tail as stored blocks, the last one final: the stream's own end.
   for (std::size_t offset = 0; offset < tail.size(); offset += storedBlockBytes) {
     const std::size_t length = std::min(storedBlockBytes, tail.size() - offset);
     const bool last = offset + length == tail.size();
-    frame.push_back(static_cast<char>(last ? 0x01 : 0x00));
-    frame.push_back(static_cast<char>(length & 0xff));
-    frame.push_back(static_cast<char>(length >> 8));
-    frame.push_back(static_cast<char>(~length & 0xff));
-    frame.push_back(static_cast<char>((~length >> 8) & 0xff));
-    frame.append(tail, offset, length);
+    bytes.push_back(static_cast<char>(last ? 0x01 : 0x00));
+    bytes.push_back(static_cast<char>(length & 0xff));
+    bytes.push_back(static_cast<char>(length >> 8));
+    bytes.push_back(static_cast<char>(~length & 0xff));
+    bytes.push_back(static_cast<char>((~length >> 8) & 0xff));
+    bytes.append(tail, offset, length);
   }
   const uLong tailCrc =
       crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(tail.data()), static_cast<uInt>(tail.size()));
-  appendLittleEndian32(frame, crc32_combine(headCrc_, tailCrc, static_cast<z_off_t>(tail.size())));
-  appendLittleEndian32(frame, static_cast<unsigned long>(size & 0xffffffffU));
-  return {.binary = true, .bytes = std::move(frame)};
+  appendLittleEndian32(bytes, crc32_combine(headCrc_, tailCrc, static_cast<z_off_t>(tail.size())));
+  appendLittleEndian32(bytes, static_cast<unsigned long>((head_.size() + tail.size()) & 0xffffffffU));
+  return bytes;
+}
+
+bool KeptAnswer::sentCompressed(bool wireV2Enabled, std::size_t tailBytes) const {
+  if (!wireV2Enabled || head_.size() + tailBytes < compressedFrameThreshold) return false;
+  compress();
+  return true;
+}
+
+KeptAnswer::Encoded KeptAnswer::encoded(bool wireV2Enabled, const std::optional<std::string>& requestId) const {
+  const std::string tail = tailFor(requestId);
+  const bool binary = sentCompressed(wireV2Enabled, tail.size());
+  return {.binary = binary, .bytes = encodedFrom(binary, tail, 0)};
 }
 
 KeptAnswer::Framed KeptAnswer::framed(bool wireV2Enabled, const std::optional<std::string>& requestId,
                                       std::size_t framePayloadBytes) const {
-  auto message = encoded(wireV2Enabled, requestId);
+  const std::string tail = tailFor(requestId);
+  const bool binary = sentCompressed(wireV2Enabled, tail.size());
   // What every request's answer begins with: the head, compressed or not.
-  const std::size_t common = message.binary ? 1 + compressedHead_.size() : head_.size();
+  const std::size_t common = binary ? 1 + compressedHead_.size() : head_.size();
   // Whole frames only, and never the last one: some of the message is each request's own.
-  const std::size_t frames = std::min(common, message.bytes.size() - 1) / framePayloadBytes;
-  auto& leading = leading_[message.binary ? 1 : 0];
+  const std::size_t frames = std::min(common, encodedSize(binary, tail.size()) - 1) / framePayloadBytes;
+  auto& leading = leading_[binary ? 1 : 0];
   std::call_once(leading.made, [&] {
     leading.framePayloadBytes = framePayloadBytes;
     leading.bytes = frames * framePayloadBytes;
-    const auto made = webSocketLeadingFrames(message.binary, message.bytes, frames, framePayloadBytes);
+    std::string head;
+    if (binary) {
+      head.reserve(common);
+      head.push_back(compressedFrameMarker);
+      head.append(compressedHead_);
+    }
+    const auto made = webSocketLeadingFrames(binary, binary ? std::string_view(head) : std::string_view(head_), frames,
+                                             framePayloadBytes);
     leading.frames = QByteArray(made.data(), static_cast<qsizetype>(made.size()));
   });
-  Framed framed{.binary = message.binary, .shared = {}, .own = {}};
+  Framed framed{.binary = binary, .shared = {}, .own = {}};
   std::size_t sharedBytes = 0;
   if (leading.framePayloadBytes == framePayloadBytes && leading.bytes <= frames * framePayloadBytes) {
     framed.shared = leading.frames;
     sharedBytes = leading.bytes;
   }
-  const auto own = webSocketMessageFrames(message.binary, std::string_view(message.bytes).substr(sharedBytes),
-                                          framePayloadBytes, sharedBytes > 0);
+  // Only the rest of the message is made for this request: the shared frames hold the head.
+  const auto own = webSocketMessageFrames(binary, encodedFrom(binary, tail, sharedBytes), framePayloadBytes,
+                                          sharedBytes > 0);
   framed.own = QByteArray(own.data(), static_cast<qsizetype>(own.size()));
   return framed;
 }

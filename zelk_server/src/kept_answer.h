@@ -68,6 +68,11 @@ class KeptAnswer {
   };
   mutable Leading leading_[2];
   void compress() const;
+  // Whether the answer goes compressed, compressing the head the first time it does.
+  [[nodiscard]] bool sentCompressed(bool wireV2Enabled, std::size_t tailBytes) const;
+  [[nodiscard]] std::size_t encodedSize(bool binary, std::size_t tailBytes) const;
+  // The answer's bytes from `skip` on, made without the bytes before it.
+  [[nodiscard]] std::string encodedFrom(bool binary, const std::string& tail, std::size_t skip) const;
 };
 
 }  // namespace zelk::server

@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include <functional>
 #include <optional>
 
 namespace zelk::server {
@@ -183,37 +184,34 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
   if (parser.isSet(certificate)) options.certificateFile = parser.value(certificate);
   if (parser.isSet(key)) options.keyFile = parser.value(key);
   if (parser.isSet(readyFile)) options.readyFile = parser.value(readyFile);
-  if (parser.isSet(idleSeconds)) {
+  // Whole numbers within bounds; `unit` names what they count in the refusal.
+  struct WholeNumberOption {
+    const QCommandLineOption* option;
+    int min;
+    int max;
+    QString unit;
+    std::function<void(int)> store;
+  };
+  const WholeNumberOption wholeNumbers[] = {
+      {&idleSeconds, 1, 86'400, QStringLiteral("seconds"), [&](int n) { options.webSocketIdleTimeoutMs = n * 1'000; }},
+      {&publishUpdate, 1, 86'400, QStringLiteral("seconds"), [&](int n) { options.publishUpdateAfterSeconds = n; }},
+      {&maintenanceIn, 1, 7 * 86'400, QStringLiteral("seconds"), [&](int n) { options.maintenanceStartsInSeconds = n; }},
+      {&maintenanceLead, 37, 1'440, QStringLiteral("minutes"), [&](int n) { options.maintenanceLeadMinutes = n; }},
+      {&failLeaderboards, 0, 1'000, QString(), [&](int n) { options.failLeaderboardsAfter = n; }},
+      {&rankedClock, 10, 86'400, QStringLiteral("seconds"), [&](int n) { options.rankedClockSeconds = n; }},
+      {&awayForfeit, 5, 3'600, QStringLiteral("seconds"), [&](int n) { options.awayForfeitSeconds = n; }},
+  };
+  for (const auto& number : wholeNumbers) {
+    if (!parser.isSet(*number.option)) continue;
     bool ok = false;
-    const int seconds = parser.value(idleSeconds).trimmed().toInt(&ok);
-    if (!ok || seconds < 1 || seconds > 86'400) {
-      return QStringLiteral("--idle-web-socket-seconds needs a whole number of seconds from 1 to 86400.");
+    const int value = parser.value(*number.option).trimmed().toInt(&ok);
+    if (!ok || value < number.min || value > number.max) {
+      return QStringLiteral("--%1 needs a whole number%2 from %3 to %4.")
+          .arg(number.option->names().first(), number.unit.isEmpty() ? QString() : QStringLiteral(" of ") + number.unit)
+          .arg(number.min)
+          .arg(number.max);
     }
-    options.webSocketIdleTimeoutMs = seconds * 1'000;
-  }
-  if (parser.isSet(publishUpdate)) {
-    bool ok = false;
-    const int seconds = parser.value(publishUpdate).trimmed().toInt(&ok);
-    if (!ok || seconds < 1 || seconds > 86'400) {
-      return QStringLiteral("--publish-update-after-seconds needs a whole number of seconds from 1 to 86400.");
-    }
-    options.publishUpdateAfterSeconds = seconds;
-  }
-  if (parser.isSet(maintenanceIn)) {
-    bool ok = false;
-    const int seconds = parser.value(maintenanceIn).trimmed().toInt(&ok);
-    if (!ok || seconds < 1 || seconds > 7 * 86'400) {
-      return QStringLiteral("--maintenance-in-seconds needs a whole number of seconds from 1 to 604800.");
-    }
-    options.maintenanceStartsInSeconds = seconds;
-  }
-  if (parser.isSet(maintenanceLead)) {
-    bool ok = false;
-    const int minutes = parser.value(maintenanceLead).trimmed().toInt(&ok);
-    if (!ok || minutes < 37 || minutes > 1'440) {
-      return QStringLiteral("--maintenance-lead-minutes needs a whole number of minutes from 37 to 1440.");
-    }
-    options.maintenanceLeadMinutes = minutes;
+    number.store(value);
   }
   if (parser.isSet(developmentRelease)) {
     options.developmentRelease = parser.value(developmentRelease).trimmed();
@@ -222,30 +220,6 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
     }
   }
   options.rankedSeed = parser.isSet(rankedSeed);
-  if (parser.isSet(failLeaderboards)) {
-    bool ok = false;
-    const int count = parser.value(failLeaderboards).trimmed().toInt(&ok);
-    if (!ok || count < 0 || count > 1'000) {
-      return QStringLiteral("--fail-leaderboards-after needs a whole number from 0 to 1000.");
-    }
-    options.failLeaderboardsAfter = count;
-  }
-  if (parser.isSet(rankedClock)) {
-    bool ok = false;
-    const int seconds = parser.value(rankedClock).trimmed().toInt(&ok);
-    if (!ok || seconds < 10 || seconds > 86'400) {
-      return QStringLiteral("--ranked-clock-seconds needs a whole number of seconds from 10 to 86400.");
-    }
-    options.rankedClockSeconds = seconds;
-  }
-  if (parser.isSet(awayForfeit)) {
-    bool ok = false;
-    const int seconds = parser.value(awayForfeit).trimmed().toInt(&ok);
-    if (!ok || seconds < 5 || seconds > 3'600) {
-      return QStringLiteral("--away-forfeit-seconds needs a whole number of seconds from 5 to 3600.");
-    }
-    options.awayForfeitSeconds = seconds;
-  }
   if (parser.isSet(cardCatalog)) {
     const auto catalog = parser.value(cardCatalog).trimmed();
     if (catalog != QLatin1String("pool") && catalog != QLatin1String("sample")) {

@@ -100,6 +100,22 @@ TEST(StandinOptions, GivesRankedPlayersTenMinutesUnlessTold) {
   }
 }
 
+TEST(StandinOptions, NamesTheBoundsOfAWholeNumberItRefuses) {
+  const std::pair<QStringList, QString> cases[] = {
+      {{"--away-forfeit-seconds", "4"}, "--away-forfeit-seconds needs a whole number of seconds from 5 to 3600."},
+      {{"--maintenance-lead-minutes", "1441"},
+       "--maintenance-lead-minutes needs a whole number of minutes from 37 to 1440."},
+      {{"--fail-leaderboards-after", "-1"}, "--fail-leaderboards-after needs a whole number from 0 to 1000."},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const auto parsed = parse(arguments);
+    ASSERT_TRUE(std::holds_alternative<QString>(parsed)) << arguments.join(' ').toStdString();
+    EXPECT_EQ(std::get<QString>(parsed), message);
+  }
+  EXPECT_EQ(std::get<StandinOptions>(parse({"--away-forfeit-seconds", "5"})).awayForfeitSeconds, 5);
+  EXPECT_EQ(std::get<StandinOptions>(parse({"--away-forfeit-seconds", "3600"})).awayForfeitSeconds, 3600);
+}
+
 TEST(StandinOptions, ExplainsAWrongPortOrOption) {
   const QStringList wrong[] = {{"--production-ports", "47101"},   {"--production-ports", "1,2,3"},
                                {"--development-port", "65536"},   {"--content-port", "x"},

@@ -510,13 +510,6 @@ bool activationCostsAvailable(const GameState& state, const GamePlayer& player, 
   return remainingAbilityCostsCanBeCompleted(state, probe);
 }
 
-LazySequence<GameAction> costCompletionActionsForCost(const GameState& state, const PendingEffect& pendingEffect,
-                                                      const AbilityCostDescriptor& descriptor) {
-  return LazySequence<GameAction>([state, pendingEffect, descriptor](const ActionVisitor& visit) {
-    return visitCompletionActions(state, pendingEffect, descriptor, visit);
-  });
-}
-
 bool forEachCostCompletionAction(const GameState& state, const PendingEffect& pendingEffect,
                                  const AbilityCostDescriptor& descriptor, const ActionVisitor& visit) {
   return visitCompletionActions(state, pendingEffect, descriptor, visit);

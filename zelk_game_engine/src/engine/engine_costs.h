@@ -128,11 +128,7 @@ struct CostPayment {
                                             const BoardCard* boardCard, const StageCard* stageCard,
                                             const AbilityDefinition& ability);
 // Every action that would complete the cost of the pending effect's ability, in the order
-// they are tried.
-[[nodiscard]] LazySequence<GameAction> costCompletionActionsForCost(const GameState& state,
-                                                                    const PendingEffect& pendingEffect,
-                                                                    const AbilityCostDescriptor& descriptor);
-// The same actions handed to the visitor one by one, reading the state where it lies; answers
+// they are tried, handed to the visitor one by one, reading the state where it lies; answers
 // false when the visitor stopped them.
 bool forEachCostCompletionAction(const GameState& state, const PendingEffect& pendingEffect,
                                  const AbilityCostDescriptor& descriptor,

@@ -8,6 +8,8 @@
 #include "engine/engine_continuous.h"
 #include "engine/engine_log_diffs.h"
 #include "engine/engine_log_phrases.h"
+#include "engine/engine_pending_choice_builders.h"
+#include "engine/engine_pending_choice_spec.h"
 
 namespace zelk::engine::detail {
 namespace {
@@ -44,6 +46,21 @@ bool revealsHandCardsAsCost(const PendingEffect& pending) {
   });
 }
 
+// Whether an answer names a card its player chose, as the choice answered says: a key it
+// asks in a role that names cards (not an order, a placement or an internal answer of the
+// rules), with one of the cards it offered as the value.
+bool answerNamesChosenCard(const std::optional<PendingChoiceDescriptor>& choice, const std::string& key,
+                           const std::string& value) {
+  if (!choice) return false;
+  const auto keys = descriptorSelectionKeys(*choice);
+  if (key != choice->selectionKey && std::find(keys.begin(), keys.end(), key) == keys.end()) return false;
+  using Role = PendingChoiceSelectionRole;
+  const PendingChoiceSelectionKey asked = PendingChoiceSelectionKey::fromLegacy(key);
+  if (asked.isInternal() || asked.role == Role::order || asked.role == Role::placement) return false;
+  return std::any_of(choice->targets.begin(), choice->targets.end(),
+                     [&](const PendingEffectTargetView& target) { return target.instanceId == value; });
+}
+
 // A line for each card an answer chose that both players see and that the summary's lines do
 // not name, so that every answer of an ability keeps its card in the ability's entry: a hand
 // card revealed as a cost, or a card on the field, in a trash or face up in Life. A hand card
@@ -53,15 +70,16 @@ std::vector<GameLogLine> answeredCardLines(const GameState& before, const GameSt
   std::vector<std::string> named;
   addNamedCards(summary, named);
   std::vector<GameLogLine> lines;
+  const auto choice = pending ? simplePendingEffectChoiceDescriptor(before, *pending) : std::nullopt;
   for (const auto& [key, id] : action.selectedTargets) {
-    // Internal answers and orders name options, flags or whole zones, not chosen cards.
-    if (key.starts_with("__") || key.find("rder") != std::string::npos || id.find(',') != std::string::npos) continue;
-    if (id.empty() || std::find(named.begin(), named.end(), id) != named.end()) continue;
+    if (!answerNamesChosenCard(choice, key, id)) continue;
+    if (std::find(named.begin(), named.end(), id) != named.end()) continue;
     named.push_back(id);
     const bool fromHand = cardInstanceInHand(before, id);
     if (fromHand && cardInstanceInHand(after, id)) {
       const std::optional<GameCard> card = findCardByInstanceId(after, id);
-      if (card && pending && key == "costHandCard" && revealsHandCardsAsCost(*pending)) {
+      const bool costAnswer = PendingChoiceSelectionKey::fromLegacy(key).role == PendingChoiceSelectionRole::cost;
+      if (card && pending && costAnswer && revealsHandCardsAsCost(*pending)) {
         lines.push_back(GameLogLine{.segments = logSegments({logText("Reveal "), logPhraseSegments(logCardPhrase(after, *card))})});
       }
       continue;

@@ -4,6 +4,9 @@
 #include <set>
 #include <vector>
 
+#include "engine/engine_effect_board.h"
+#include "engine/engine_effect_plan.h"
+#include "engine/engine_effects.h"
 #include "engine/engine_internal.h"
 
 namespace zelk::engine::detail {
@@ -12,6 +15,29 @@ namespace {
 bool pendingValidationFlagSet(const GameAction& action, const std::string& key) {
   const std::string* value = action.selectedTargets.find(key);
   return value && *value == "true";
+}
+
+// A DON!! or Life step of a fixed number takes the cards its choice offers: an answer naming
+// none of them is no answer, and the player who wants none declines instead.
+bool fixedDonOrLifeStepAnsweredWithNothing(const GameState& state, const PendingEffect& pending,
+                                           const PendingChoiceDescriptor& choice, const GameAction& action) {
+  using Zone = PendingEffectChoiceZone;
+  const bool donZone = choice.zone == Zone::donActive || choice.zone == Zone::donMinus || choice.zone == Zone::donDeck;
+  if (!choice.optional || !(donZone || choice.zone == Zone::life) || choice.targets.empty()) return false;
+  if (!action.selectedDonIds.empty() || descriptorUsesSpecialPayload(choice, action)) return false;
+  const auto answered = [&](const std::string& key) {
+    const std::string* value = action.selectedTargets.find(key);
+    return value && !value->empty();
+  };
+  if (answered(choice.selectionKey)) return false;
+  for (const auto& key : descriptorSelectionKeys(choice)) {
+    if (answered(key)) return false;
+  }
+  for (const auto& effect : activeEffectsForPendingStep(state, pending)) {
+    const bool takesCards = effect.type == EffectType::donEffect || effect.type == EffectType::placeLifeAtBottomDeck;
+    if (takesCards && effect.selectionMode != EffectSelectionMode::upTo) return true;
+  }
+  return false;
 }
 
 bool isTarget(const PendingChoiceDescriptor& choice, const std::string& id) {
@@ -177,6 +203,7 @@ std::optional<std::string> pendingChoiceActionError(const GameState& state, cons
                                                     const GameAction& action) {
   const auto choice = simplePendingEffectChoiceDescriptor(state, pending);
   if (!choice) return std::nullopt;
+  if (fixedDonOrLifeStepAnsweredWithNothing(state, pending, *choice, action)) return pendingChoiceZoneMessage(choice->zone);
   if (descriptorUsesSpecialPayload(*choice, action)) return std::nullopt;
   if (isRestDonThenPowerChoiceDescriptor(*choice)) {
     return restDonThenPowerChoiceActionError(state, pending, *choice, action);
@@ -458,6 +485,25 @@ std::optional<std::string> unofferedPendingAnswerKey(const GameState& state, con
     if (!offered.contains(key) && !isRuleAnswerKey(key)) return key;
   }
   return std::nullopt;
+}
+
+bool emptyPendingAnswerAccepted(const GameState& state, const PendingEffect& pending) {
+  const auto choice = simplePendingEffectChoiceDescriptor(state, pending);
+  if (!choice || !choice->optional) return false;
+  const GameAction empty{.type = GameActionType::resolvePendingEffect, .playerId = pending.resolverPlayerId,
+                         .cardInstanceId = pending.sourceCard.instanceId};
+  if (pendingChoiceActionError(state, pending, empty)) return false;
+  // A field effect on a fixed number of targets takes one while the field holds a card it
+  // could take, even in an ability the player may decline: the resolve reads its targets
+  // from the empty answer as it would from any other.
+  if (choice->zone == PendingEffectChoiceZone::field) {
+    for (const auto& effect : activeEffectsForPendingStep(state, pending)) {
+      const EngineEffectPlan plan = EngineEffectPlan::from(pending, effect);
+      const auto* board = std::get_if<BoardEffectPlan>(&plan.kind);
+      if (board && boardEffectAnswerError(state, pending, board->descriptor, empty)) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace zelk::engine::detail

@@ -25,6 +25,9 @@ namespace zelk::engine::detail {
 [[nodiscard]] std::string pendingChoiceZoneMessage(PendingEffectChoiceZone zone);
 [[nodiscard]] std::optional<std::string> pendingChoiceActionError(const GameState& state, const PendingEffect& pending,
                                                                   const GameAction& action);
+// Whether the resolve takes an empty answer to the pending effect's current choice: the view
+// asks for at least one answer otherwise, and the player who wants none declines.
+[[nodiscard]] bool emptyPendingAnswerAccepted(const GameState& state, const PendingEffect& pending);
 [[nodiscard]] std::optional<std::string> cardPendingChoiceActionError(const PendingEffect& pending,
                                                                       const PendingChoiceDescriptor& choice,
                                                                       const GameAction& action);

@@ -6,9 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "engine/engine_effect_plan.h"
 #include "engine/engine_internal.h"
-#include "game_engine.h"
 
 namespace zelk::engine::detail {
 namespace {
@@ -264,12 +262,12 @@ RuleLogLines publicEventLogForViewer(const GameState& state, const std::string& 
       hidden.push_back("Pending effect: " + pending.ability.key + ".");
     }
   }
-  if (hidden.empty()) return state.eventLog;
+  // Most views have no such line in the log: they share the log's chunks instead of copying it.
+  const auto hides = [&](const std::string& line) { return containsId(hidden, line); };
+  if (hidden.empty() || std::none_of(state.eventLog.begin(), state.eventLog.end(), hides)) return state.eventLog;
   std::vector<std::string> lines;
   lines.reserve(state.eventLog.size());
-  for (const auto& line : state.eventLog) {
-    lines.push_back(containsId(hidden, line) ? std::string("Pending effect: hidden.") : line);
-  }
+  for (const auto& line : state.eventLog) lines.push_back(hides(line) ? std::string("Pending effect: hidden.") : line);
   return RuleLogLines(std::move(lines));
 }
 
@@ -788,45 +786,14 @@ StoredSelections storedSelectionsWithHiddenLifeIds(const GameState& state, const
   return changed ? StoredSelections(std::move(entries)) : stored;
 }
 
-// The view's minimum is what the resolve accepts: a choice whose empty answer the resolve
-// refuses asks for at least one answer, and the player who wants none declines instead. The
-// choice must be optional and its empty answer pass the check of an answer against it.
-bool emptyAnswerIsAcceptedByRule(const GameState& state, const PendingEffect& pending,
-                                 const PendingEffectChoiceView& choice) {
-  if (!choice.optional) return false;
-  const GameAction empty{.type = GameActionType::resolvePendingEffect, .playerId = pending.resolverPlayerId,
-                         .cardInstanceId = pending.sourceCard.instanceId};
-  if (pendingChoiceActionError(state, pending, empty)) return false;
-  // A DON!! or Life step of a fixed number takes the cards its choice offers: none is no answer.
-  const bool donZone = choice.zone == PendingEffectChoiceZone::donActive ||
-                       choice.zone == PendingEffectChoiceZone::donMinus ||
-                       choice.zone == PendingEffectChoiceZone::donDeck;
-  if ((donZone || choice.zone == PendingEffectChoiceZone::life) && !choice.targets.empty()) {
-    for (const auto& effect : activeEffectsForPendingStep(state, pending)) {
-      const bool takesCards = effect.type == EffectType::donEffect || effect.type == EffectType::placeLifeAtBottomDeck;
-      if (takesCards && effect.selectionMode != EffectSelectionMode::upTo) return false;
-    }
-  }
-  // A field effect on a fixed number of targets takes one while the field holds a card it
-  // could take, even in an ability the player may decline: its targets are read from the
-  // empty answer as the resolve reads them.
-  if (choice.zone == PendingEffectChoiceZone::field) {
-    for (const auto& effect : activeEffectsForPendingStep(state, pending)) {
-      const EngineEffectPlan plan = EngineEffectPlan::from(pending, effect);
-      const auto* board = std::get_if<BoardEffectPlan>(&plan.kind);
-      if (board && boardEffectAnswerError(state, pending, board->descriptor, empty)) return false;
-    }
-  }
-  return true;
-}
-
 ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const GameState& state,
                                                                       const std::string& viewerPlayerId) {
   const std::optional<PendingEffect> pending = pendingForPlayer(state, viewerPlayerId);
   if (!pending || pending->resolverPlayerId != viewerPlayerId) return {};
   std::optional<PendingEffectChoiceView> choice = simplePendingEffectChoice(state, *pending);
   if (!choice) return {};
-  if (choice->minSelections <= 0 && !emptyAnswerIsAcceptedByRule(state, *pending, *choice)) choice->minSelections = 1;
+  // The view's minimum is what the resolve accepts.
+  if (choice->minSelections <= 0 && !emptyPendingAnswerAccepted(state, *pending)) choice->minSelections = 1;
   std::vector<PendingEffectTargetView> targets;
   targets.reserve(choice->targets.size());
   for (const auto& target : choice->targets) {

@@ -88,10 +88,6 @@ namespace zelk::engine::detail {
 
 // Per-viewer choices, Life views and hand counters.
 
-// Whether the resolve takes the empty answer to the pending effect's current choice, read
-// from the rule that checks an answer against its choice, without resolving anything.
-[[nodiscard]] bool emptyAnswerIsAcceptedByRule(const GameState& state, const PendingEffect& pending,
-                                               const PendingEffectChoiceView& choice);
 [[nodiscard]] ImmutableList<PendingEffectChoiceView> publicPendingEffectChoiceViews(const GameState& state,
                                                                                    const std::string& viewerPlayerId);
 // A face-down Life card's instance id would tell even its owner which card it is: the

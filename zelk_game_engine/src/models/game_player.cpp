@@ -1,32 +1,23 @@
 #include "models/game_player.h"
 
-#include <type_traits>
 #include <utility>
+
+#include "models/taken_change.h"
 
 namespace zelk::engine {
 namespace {
 
-// A value of changes that are taken as a whole is moved; of shared changes, copied.
-template <typename T>
-decltype(auto) takenPlayerChange(T& value) {
-  if constexpr (std::is_const_v<T>) {
-    return (value);
-  } else {
-    return std::move(value);
-  }
-}
-
 template <typename Changes>
 void applyChanges(GamePlayer& copy, Changes& changes) {
-  if (changes.leader) copy.leader = takenPlayerChange(*changes.leader);
-  if (changes.deck) copy.deck = takenPlayerChange(*changes.deck);
-  if (changes.hand) copy.hand = takenPlayerChange(*changes.hand);
-  if (changes.trash) copy.trash = takenPlayerChange(*changes.trash);
-  if (changes.donDeck) copy.donDeck = takenPlayerChange(*changes.donDeck);
-  if (changes.costArea) copy.costArea = takenPlayerChange(*changes.costArea);
-  if (changes.life) copy.life = takenPlayerChange(*changes.life);
-  if (changes.characters) copy.characters = takenPlayerChange(*changes.characters);
-  if (changes.stage) copy.stage = takenPlayerChange(*changes.stage);
+  if (changes.leader) copy.leader = detail::takenChange(*changes.leader);
+  if (changes.deck) copy.deck = detail::takenChange(*changes.deck);
+  if (changes.hand) copy.hand = detail::takenChange(*changes.hand);
+  if (changes.trash) copy.trash = detail::takenChange(*changes.trash);
+  if (changes.donDeck) copy.donDeck = detail::takenChange(*changes.donDeck);
+  if (changes.costArea) copy.costArea = detail::takenChange(*changes.costArea);
+  if (changes.life) copy.life = detail::takenChange(*changes.life);
+  if (changes.characters) copy.characters = detail::takenChange(*changes.characters);
+  if (changes.stage) copy.stage = detail::takenChange(*changes.stage);
   if (changes.clearStage) copy.stage = std::nullopt;
 }
 

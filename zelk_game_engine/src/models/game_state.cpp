@@ -1,83 +1,73 @@
 #include "models/game_state.h"
 
 #include <algorithm>
-#include <type_traits>
 #include <utility>
 
 #include "engine_errors.h"
 #include "models/missing_card_definition_exception.h"
+#include "models/taken_change.h"
 
 namespace zelk::engine {
 namespace {
 
-// A value of changes that are taken as a whole is moved; of shared changes, copied.
-template <typename T>
-decltype(auto) takenStateChange(T& value) {
-  if constexpr (std::is_const_v<T>) {
-    return (value);
-  } else {
-    return std::move(value);
-  }
-}
-
 template <typename Changes>
 void gameStateApplyChanges(GameState& copy, Changes& changes) {
-  if (changes.status) copy.status = takenStateChange(*changes.status);
-  if (changes.setupStep) copy.setupStep = takenStateChange(*changes.setupStep);
-  if (changes.phase) copy.phase = takenStateChange(*changes.phase);
-  if (changes.turnNumber) copy.turnNumber = takenStateChange(*changes.turnNumber);
-  if (changes.activePlayerId) copy.activePlayerId = takenStateChange(*changes.activePlayerId);
-  if (changes.players) copy.players = takenStateChange(*changes.players);
-  if (changes.cardDefinitions) copy.cardDefinitions = takenStateChange(*changes.cardDefinitions);
+  if (changes.status) copy.status = detail::takenChange(*changes.status);
+  if (changes.setupStep) copy.setupStep = detail::takenChange(*changes.setupStep);
+  if (changes.phase) copy.phase = detail::takenChange(*changes.phase);
+  if (changes.turnNumber) copy.turnNumber = detail::takenChange(*changes.turnNumber);
+  if (changes.activePlayerId) copy.activePlayerId = detail::takenChange(*changes.activePlayerId);
+  if (changes.players) copy.players = detail::takenChange(*changes.players);
+  if (changes.cardDefinitions) copy.cardDefinitions = detail::takenChange(*changes.cardDefinitions);
   if (changes.pendingEffects) {
-    copy.pendingEffects = takenStateChange(*changes.pendingEffects);
+    copy.pendingEffects = detail::takenChange(*changes.pendingEffects);
     for (const auto& pending : copy.pendingEffects) {
       copy.lastPendingIdNumber = std::max(copy.lastPendingIdNumber, pendingIdNumber(pending.id));
     }
   }
-  if (changes.usedOncePerTurnKeys) copy.usedOncePerTurnKeys = takenStateChange(*changes.usedOncePerTurnKeys);
-  if (changes.deferredAutoEvents) copy.deferredAutoEvents = takenStateChange(*changes.deferredAutoEvents);
-  if (changes.pendingResolutionDepth) copy.pendingResolutionDepth = takenStateChange(*changes.pendingResolutionDepth);
-  if (changes.cardsDrawnThisActionByPlayer) copy.cardsDrawnThisActionByPlayer = takenStateChange(*changes.cardsDrawnThisActionByPlayer);
-  if (changes.deferredLifeAddedToHandPlayerIds) copy.deferredLifeAddedToHandPlayerIds = takenStateChange(*changes.deferredLifeAddedToHandPlayerIds);
-  if (changes.lifeLookReturnMotionHints) copy.lifeLookReturnMotionHints = takenStateChange(*changes.lifeLookReturnMotionHints);
-  if (changes.cardMoveMotionHints) copy.cardMoveMotionHints = takenStateChange(*changes.cardMoveMotionHints);
-  if (changes.pieceMotionIntents) copy.pieceMotionIntents = takenStateChange(*changes.pieceMotionIntents);
-  if (changes.lifeToHandEffectLockedPlayerIds) copy.lifeToHandEffectLockedPlayerIds = takenStateChange(*changes.lifeToHandEffectLockedPlayerIds);
-  if (changes.donActiveByCharacterEffectLockedPlayerIds) copy.donActiveByCharacterEffectLockedPlayerIds = takenStateChange(*changes.donActiveByCharacterEffectLockedPlayerIds);
-  if (changes.ownEffectDrawLockedPlayerIds) copy.ownEffectDrawLockedPlayerIds = takenStateChange(*changes.ownEffectDrawLockedPlayerIds);
-  if (changes.bottomDeckAtEndOfBattleInstanceIds) copy.bottomDeckAtEndOfBattleInstanceIds = takenStateChange(*changes.bottomDeckAtEndOfBattleInstanceIds);
-  if (changes.bottomDeckAtEndOfTurnInstanceIds) copy.bottomDeckAtEndOfTurnInstanceIds = takenStateChange(*changes.bottomDeckAtEndOfTurnInstanceIds);
-  if (changes.trashAtEndOfTurnInstanceIds) copy.trashAtEndOfTurnInstanceIds = takenStateChange(*changes.trashAtEndOfTurnInstanceIds);
-  if (changes.deckBecameEmptyThisTurnPlayerIds) copy.deckBecameEmptyThisTurnPlayerIds = takenStateChange(*changes.deckBecameEmptyThisTurnPlayerIds);
-  if (changes.characterKoThisTurnOwnerPlayerIds) copy.characterKoThisTurnOwnerPlayerIds = takenStateChange(*changes.characterKoThisTurnOwnerPlayerIds);
-  if (changes.handTrashedByEffectThisTurnPlayerIds) copy.handTrashedByEffectThisTurnPlayerIds = takenStateChange(*changes.handTrashedByEffectThisTurnPlayerIds);
-  if (changes.lifeRemovedThisTurnPlayerIds) copy.lifeRemovedThisTurnPlayerIds = takenStateChange(*changes.lifeRemovedThisTurnPlayerIds);
-  if (changes.delayedEffects) copy.delayedEffects = takenStateChange(*changes.delayedEffects);
-  if (changes.leaderBattledCharacterThisTurnInstanceIds) copy.leaderBattledCharacterThisTurnInstanceIds = takenStateChange(*changes.leaderBattledCharacterThisTurnInstanceIds);
-  if (changes.attackRestrictions) copy.attackRestrictions = takenStateChange(*changes.attackRestrictions);
-  if (changes.leaderAttackRestrictions) copy.leaderAttackRestrictions = takenStateChange(*changes.leaderAttackRestrictions);
-  if (changes.playerLeaderAttackRestrictions) copy.playerLeaderAttackRestrictions = takenStateChange(*changes.playerLeaderAttackRestrictions);
-  if (changes.leaderCharacterAttackRestrictions) copy.leaderCharacterAttackRestrictions = takenStateChange(*changes.leaderCharacterAttackRestrictions);
-  if (changes.blockerActivationRestrictions) copy.blockerActivationRestrictions = takenStateChange(*changes.blockerActivationRestrictions);
-  if (changes.attackerBlockerRestrictions) copy.attackerBlockerRestrictions = takenStateChange(*changes.attackerBlockerRestrictions);
-  if (changes.characterPlayRestrictions) copy.characterPlayRestrictions = takenStateChange(*changes.characterPlayRestrictions);
-  if (changes.restRestrictions) copy.restRestrictions = takenStateChange(*changes.restRestrictions);
-  if (changes.onPlayEffectNegations) copy.onPlayEffectNegations = takenStateChange(*changes.onPlayEffectNegations);
-  if (changes.cardEffectNegations) copy.cardEffectNegations = takenStateChange(*changes.cardEffectNegations);
-  if (changes.negatedEffectThisTurnInstanceIds) copy.negatedEffectThisTurnInstanceIds = takenStateChange(*changes.negatedEffectThisTurnInstanceIds);
-  if (changes.battleKoProtectionUntilNextTurnInstanceIds) copy.battleKoProtectionUntilNextTurnInstanceIds = takenStateChange(*changes.battleKoProtectionUntilNextTurnInstanceIds);
-  if (changes.trashHandBattleKoProtectionThisTurnInstanceIds) copy.trashHandBattleKoProtectionThisTurnInstanceIds = takenStateChange(*changes.trashHandBattleKoProtectionThisTurnInstanceIds);
-  if (changes.effectKoProtectionUntilNextTurnPlayerIds) copy.effectKoProtectionUntilNextTurnPlayerIds = takenStateChange(*changes.effectKoProtectionUntilNextTurnPlayerIds);
-  if (changes.temporaryCostReductions) copy.temporaryCostReductions = takenStateChange(*changes.temporaryCostReductions);
-  if (changes.eventBaseCostsActivatedThisTurn) copy.eventBaseCostsActivatedThisTurn = takenStateChange(*changes.eventBaseCostsActivatedThisTurn);
-  if (changes.extraTurnPlayerIds) copy.extraTurnPlayerIds = takenStateChange(*changes.extraTurnPlayerIds);
-  if (changes.trainingOpeningHandEditedPlayerIds) copy.trainingOpeningHandEditedPlayerIds = takenStateChange(*changes.trainingOpeningHandEditedPlayerIds);
-  if (changes.eventLog) copy.eventLog = takenStateChange(*changes.eventLog);
-  if (changes.gameLog) copy.gameLog = takenStateChange(*changes.gameLog);
-  if (changes.seedState) copy.seedState = takenStateChange(*changes.seedState);
-  if (changes.combat) copy.combat = takenStateChange(*changes.combat);
-  if (changes.winnerPlayerId) copy.winnerPlayerId = takenStateChange(*changes.winnerPlayerId);
+  if (changes.usedOncePerTurnKeys) copy.usedOncePerTurnKeys = detail::takenChange(*changes.usedOncePerTurnKeys);
+  if (changes.deferredAutoEvents) copy.deferredAutoEvents = detail::takenChange(*changes.deferredAutoEvents);
+  if (changes.pendingResolutionDepth) copy.pendingResolutionDepth = detail::takenChange(*changes.pendingResolutionDepth);
+  if (changes.cardsDrawnThisActionByPlayer) copy.cardsDrawnThisActionByPlayer = detail::takenChange(*changes.cardsDrawnThisActionByPlayer);
+  if (changes.deferredLifeAddedToHandPlayerIds) copy.deferredLifeAddedToHandPlayerIds = detail::takenChange(*changes.deferredLifeAddedToHandPlayerIds);
+  if (changes.lifeLookReturnMotionHints) copy.lifeLookReturnMotionHints = detail::takenChange(*changes.lifeLookReturnMotionHints);
+  if (changes.cardMoveMotionHints) copy.cardMoveMotionHints = detail::takenChange(*changes.cardMoveMotionHints);
+  if (changes.pieceMotionIntents) copy.pieceMotionIntents = detail::takenChange(*changes.pieceMotionIntents);
+  if (changes.lifeToHandEffectLockedPlayerIds) copy.lifeToHandEffectLockedPlayerIds = detail::takenChange(*changes.lifeToHandEffectLockedPlayerIds);
+  if (changes.donActiveByCharacterEffectLockedPlayerIds) copy.donActiveByCharacterEffectLockedPlayerIds = detail::takenChange(*changes.donActiveByCharacterEffectLockedPlayerIds);
+  if (changes.ownEffectDrawLockedPlayerIds) copy.ownEffectDrawLockedPlayerIds = detail::takenChange(*changes.ownEffectDrawLockedPlayerIds);
+  if (changes.bottomDeckAtEndOfBattleInstanceIds) copy.bottomDeckAtEndOfBattleInstanceIds = detail::takenChange(*changes.bottomDeckAtEndOfBattleInstanceIds);
+  if (changes.bottomDeckAtEndOfTurnInstanceIds) copy.bottomDeckAtEndOfTurnInstanceIds = detail::takenChange(*changes.bottomDeckAtEndOfTurnInstanceIds);
+  if (changes.trashAtEndOfTurnInstanceIds) copy.trashAtEndOfTurnInstanceIds = detail::takenChange(*changes.trashAtEndOfTurnInstanceIds);
+  if (changes.deckBecameEmptyThisTurnPlayerIds) copy.deckBecameEmptyThisTurnPlayerIds = detail::takenChange(*changes.deckBecameEmptyThisTurnPlayerIds);
+  if (changes.characterKoThisTurnOwnerPlayerIds) copy.characterKoThisTurnOwnerPlayerIds = detail::takenChange(*changes.characterKoThisTurnOwnerPlayerIds);
+  if (changes.handTrashedByEffectThisTurnPlayerIds) copy.handTrashedByEffectThisTurnPlayerIds = detail::takenChange(*changes.handTrashedByEffectThisTurnPlayerIds);
+  if (changes.lifeRemovedThisTurnPlayerIds) copy.lifeRemovedThisTurnPlayerIds = detail::takenChange(*changes.lifeRemovedThisTurnPlayerIds);
+  if (changes.delayedEffects) copy.delayedEffects = detail::takenChange(*changes.delayedEffects);
+  if (changes.leaderBattledCharacterThisTurnInstanceIds) copy.leaderBattledCharacterThisTurnInstanceIds = detail::takenChange(*changes.leaderBattledCharacterThisTurnInstanceIds);
+  if (changes.attackRestrictions) copy.attackRestrictions = detail::takenChange(*changes.attackRestrictions);
+  if (changes.leaderAttackRestrictions) copy.leaderAttackRestrictions = detail::takenChange(*changes.leaderAttackRestrictions);
+  if (changes.playerLeaderAttackRestrictions) copy.playerLeaderAttackRestrictions = detail::takenChange(*changes.playerLeaderAttackRestrictions);
+  if (changes.leaderCharacterAttackRestrictions) copy.leaderCharacterAttackRestrictions = detail::takenChange(*changes.leaderCharacterAttackRestrictions);
+  if (changes.blockerActivationRestrictions) copy.blockerActivationRestrictions = detail::takenChange(*changes.blockerActivationRestrictions);
+  if (changes.attackerBlockerRestrictions) copy.attackerBlockerRestrictions = detail::takenChange(*changes.attackerBlockerRestrictions);
+  if (changes.characterPlayRestrictions) copy.characterPlayRestrictions = detail::takenChange(*changes.characterPlayRestrictions);
+  if (changes.restRestrictions) copy.restRestrictions = detail::takenChange(*changes.restRestrictions);
+  if (changes.onPlayEffectNegations) copy.onPlayEffectNegations = detail::takenChange(*changes.onPlayEffectNegations);
+  if (changes.cardEffectNegations) copy.cardEffectNegations = detail::takenChange(*changes.cardEffectNegations);
+  if (changes.negatedEffectThisTurnInstanceIds) copy.negatedEffectThisTurnInstanceIds = detail::takenChange(*changes.negatedEffectThisTurnInstanceIds);
+  if (changes.battleKoProtectionUntilNextTurnInstanceIds) copy.battleKoProtectionUntilNextTurnInstanceIds = detail::takenChange(*changes.battleKoProtectionUntilNextTurnInstanceIds);
+  if (changes.trashHandBattleKoProtectionThisTurnInstanceIds) copy.trashHandBattleKoProtectionThisTurnInstanceIds = detail::takenChange(*changes.trashHandBattleKoProtectionThisTurnInstanceIds);
+  if (changes.effectKoProtectionUntilNextTurnPlayerIds) copy.effectKoProtectionUntilNextTurnPlayerIds = detail::takenChange(*changes.effectKoProtectionUntilNextTurnPlayerIds);
+  if (changes.temporaryCostReductions) copy.temporaryCostReductions = detail::takenChange(*changes.temporaryCostReductions);
+  if (changes.eventBaseCostsActivatedThisTurn) copy.eventBaseCostsActivatedThisTurn = detail::takenChange(*changes.eventBaseCostsActivatedThisTurn);
+  if (changes.extraTurnPlayerIds) copy.extraTurnPlayerIds = detail::takenChange(*changes.extraTurnPlayerIds);
+  if (changes.trainingOpeningHandEditedPlayerIds) copy.trainingOpeningHandEditedPlayerIds = detail::takenChange(*changes.trainingOpeningHandEditedPlayerIds);
+  if (changes.eventLog) copy.eventLog = detail::takenChange(*changes.eventLog);
+  if (changes.gameLog) copy.gameLog = detail::takenChange(*changes.gameLog);
+  if (changes.seedState) copy.seedState = detail::takenChange(*changes.seedState);
+  if (changes.combat) copy.combat = detail::takenChange(*changes.combat);
+  if (changes.winnerPlayerId) copy.winnerPlayerId = detail::takenChange(*changes.winnerPlayerId);
   if (changes.clearCombat) copy.combat = std::nullopt;
 }
 

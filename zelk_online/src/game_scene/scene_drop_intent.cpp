@@ -1,7 +1,8 @@
 #include "game_scene/scene_drop_intent.h"
 
-#include <algorithm>
+#include <exception>
 
+#include "game_engine.h"
 #include "game_scene/scene_projection.h"
 
 namespace zelk::online::game_scene::detail {
@@ -61,12 +62,19 @@ std::optional<std::string> SceneDropIntent::unplayableHandCardReleaseReason(cons
       !geometry.acceptsHandCardDrop(&card, drag.currentPointer.dx, drag.currentPointer.dy)) {
     return std::nullopt;
   }
+  // The rules engine says why: its cost is the card's cost now, after every effect on it.
   const auto model = controller.viewModel();
-  if (model && card.card && model->activePlayerId == model->viewerPlayerId && model->phase == engine::GamePhase::main) {
-    const auto& area = model->self.costArea;
-    const auto active = std::count_if(area.begin(), area.end(), [](const SceneDonView& don) { return !don.rested; });
-    if (printedCost(card.card) > active) {
-      return "Not enough active DON!! cards to play this card.";
+  if (model && model->publicState) {
+    const engine::GameAction play{.type = engine::GameActionType::playCard,
+                                  .playerId = model->publicState->viewerPlayerId,
+                                  .cardInstanceId = drag.payload.id};
+    try {
+      const auto refused = engine::GameEngine::apply(model->publicState->state, play).error;
+      if (refused && refused->code == engine::GameErrorCodes::costUnpaid) {
+        return "Not enough active DON!! cards to play this card.";
+      }
+    } catch (const std::exception&) {
+      // A card the shown state cannot name: no more precise word than the general one.
     }
   }
   return "This card cannot be played now.";

@@ -16,10 +16,12 @@ Rectangle {
 
     function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
 
+    // What the bar's buttons want for their labels at full size; the state gives their widths.
+    readonly property real addButtonNaturalWidth: addButton.implicitWidth
+    readonly property real requestsButtonNaturalWidth: requestsButton.implicitWidth
+
     color: ZelkTheme.surfaceContainerLow
     clip: true
-    // The width its bar needs for both buttons at their labels' full size.
-    implicitWidth: addButton.implicitWidth + requestsButton.implicitWidth + 28
 
     TextField {
         id: search
@@ -146,22 +148,15 @@ Rectangle {
         }
 
         Row {
-            x: 10
+            x: FriendsPageValues.barMargin
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
-            readonly property real room: bottomBar.width - 20 - spacing
-            readonly property real wanted: addButton.implicitWidth + requestsButton.implicitWidth
-            // Halves while both labels fit in one; else the bar is shared in proportion to the
-            // labels, so a longer translation ("Ajouter un ami") takes the room the shorter one
-            // leaves; the page widens the pane to the room both need where it can.
-            readonly property bool halves: Math.max(addButton.implicitWidth, requestsButton.implicitWidth) <= room / 2
-            function widthFor(natural) { return halves || wanted <= 0 ? room / 2 : room * natural / wanted }
+            spacing: FriendsPageValues.barSpacing
 
             SocialActionButton {
                 id: addButton
                 objectName: "friends-add-open"
                 releaseActionId: objectName
-                width: parent.widthFor(implicitWidth)
+                width: pane.state.addButtonWidth
                 height: FriendsPageValues.controlHeight
                 filled: true
                 iconSource: "qrc:/ZelkOnline/resources/assets/ui/social/person-add.svg"
@@ -173,7 +168,7 @@ Rectangle {
                 id: requestsButton
                 objectName: "friends-requests-open"
                 releaseActionId: objectName
-                width: parent.widthFor(implicitWidth)
+                width: pane.state.requestsButtonWidth
                 height: FriendsPageValues.controlHeight
                 filled: false
                 iconSource: "qrc:/ZelkOnline/resources/assets/ui/social/inbox.svg"

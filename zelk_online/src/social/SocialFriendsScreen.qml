@@ -109,7 +109,8 @@ Rectangle {
         focusRequest: page.focusRequest
         pageWidth: page.width
         pageHeight: page.height
-        listMinimumWidth: listPane.implicitWidth
+        addButtonNaturalWidth: listPane.addButtonNaturalWidth
+        requestsButtonNaturalWidth: listPane.requestsButtonNaturalWidth
         onInitialContentReady: page.initialContentReady()
     }
 

@@ -14,6 +14,8 @@ class FriendsPageValues : public QObject {
   QML_SINGLETON
   Q_PROPERTY(double bottomBarHeight READ bottomBarHeight CONSTANT)
   Q_PROPERTY(double controlHeight READ controlHeight CONSTANT)
+  Q_PROPERTY(double barMargin READ barMargin CONSTANT)
+  Q_PROPERTY(double barSpacing READ barSpacing CONSTANT)
   Q_PROPERTY(int battleGlyphSwapMilliseconds READ battleGlyphSwapMilliseconds CONSTANT)
   Q_PROPERTY(int nicknameMaximumLength READ nicknameMaximumLength CONSTANT)
 
@@ -21,6 +23,8 @@ class FriendsPageValues : public QObject {
   using QObject::QObject;
   double bottomBarHeight() const { return friendsBottomBarHeight; }
   double controlHeight() const { return friendsControlHeight; }
+  double barMargin() const { return friendsBarMargin; }
+  double barSpacing() const { return friendsBarSpacing; }
   int battleGlyphSwapMilliseconds() const { return friendsBattleGlyphSwapMilliseconds; }
   int nicknameMaximumLength() const { return friendNicknameMaximumLength; }
 };

@@ -301,15 +301,26 @@ void FriendsScreenState::setPageHeight(double height) {
   Q_EMIT layoutChanged();
 }
 
-void FriendsScreenState::setListMinimumWidth(double width) {
-  if (width == listMinimumWidth_) return;
-  listMinimumWidth_ = width;
+void FriendsScreenState::setAddButtonNaturalWidth(double width) {
+  if (width == addButtonNaturalWidth_) return;
+  addButtonNaturalWidth_ = width;
+  Q_EMIT layoutChanged();
+}
+
+void FriendsScreenState::setRequestsButtonNaturalWidth(double width) {
+  if (width == requestsButtonNaturalWidth_) return;
+  requestsButtonNaturalWidth_ = width;
   Q_EMIT layoutChanged();
 }
 
 FriendsPageLayout FriendsScreenState::layout() const {
   const bool selected = const_cast<FriendsScreenState&>(*this).effectiveSelectedFriend().has_value();
-  return friendsPageLayout(pageWidth_, pageHeight_, selected, listMinimumWidth_);
+  return friendsPageLayout(pageWidth_, pageHeight_, selected,
+                           friendsBarNeededWidth(addButtonNaturalWidth_, requestsButtonNaturalWidth_));
+}
+
+FriendsBarButtons FriendsScreenState::barButtons() const {
+  return friendsBarButtons(layout().listWidth, addButtonNaturalWidth_, requestsButtonNaturalWidth_);
 }
 
 // --- The social state and its index ------------------------------------------------------------

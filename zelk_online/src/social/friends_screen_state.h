@@ -136,8 +136,13 @@ class FriendsScreenState : public QObject {
   // The page's size, for its layout.
   Q_PROPERTY(double pageWidth READ pageWidth WRITE setPageWidth NOTIFY layoutChanged)
   Q_PROPERTY(double pageHeight READ pageHeight WRITE setPageHeight NOTIFY layoutChanged)
-  // The width the list pane's bar needs for its buttons' labels at their full size.
-  Q_PROPERTY(double listMinimumWidth READ listMinimumWidth WRITE setListMinimumWidth NOTIFY layoutChanged)
+  // The widths the list pane's bar buttons want for their labels, and the widths they get:
+  // the list widens to what both need where the page has room.
+  Q_PROPERTY(double addButtonNaturalWidth READ addButtonNaturalWidth WRITE setAddButtonNaturalWidth NOTIFY layoutChanged)
+  Q_PROPERTY(double requestsButtonNaturalWidth READ requestsButtonNaturalWidth WRITE setRequestsButtonNaturalWidth
+                 NOTIFY layoutChanged)
+  Q_PROPERTY(double addButtonWidth READ addButtonWidth NOTIFY layoutChanged)
+  Q_PROPERTY(double requestsButtonWidth READ requestsButtonWidth NOTIFY layoutChanged)
   Q_PROPERTY(bool twoPanes READ twoPanes NOTIFY layoutChanged)
   Q_PROPERTY(bool showsConversation READ showsConversation NOTIFY layoutChanged)
   Q_PROPERTY(double listWidth READ listWidth NOTIFY layoutChanged)
@@ -204,8 +209,12 @@ class FriendsScreenState : public QObject {
   void setPageWidth(double width);
   double pageHeight() const { return pageHeight_; }
   void setPageHeight(double height);
-  double listMinimumWidth() const { return listMinimumWidth_; }
-  void setListMinimumWidth(double width);
+  double addButtonNaturalWidth() const { return addButtonNaturalWidth_; }
+  void setAddButtonNaturalWidth(double width);
+  double requestsButtonNaturalWidth() const { return requestsButtonNaturalWidth_; }
+  void setRequestsButtonNaturalWidth(double width);
+  double addButtonWidth() const { return barButtons().addWidth; }
+  double requestsButtonWidth() const { return barButtons().requestsWidth; }
   bool twoPanes() const { return layout().twoPanes; }
   bool showsConversation() const { return layout().showsConversation; }
   double listWidth() const { return layout().listWidth; }
@@ -468,6 +477,7 @@ class FriendsScreenState : public QObject {
  private:
   Scheduler& scheduler() const;
   FriendsPageLayout layout() const;
+  FriendsBarButtons barButtons() const;
   void takeSocial();
   void rebuildSocialIndex();
   void invalidateSortedFriends() { sortedFriendsRevision_ = -1; }
@@ -509,7 +519,8 @@ class FriendsScreenState : public QObject {
   int focusRequest_ = 0;
   double pageWidth_ = 0;
   double pageHeight_ = 0;
-  double listMinimumWidth_ = 0;
+  double addButtonNaturalWidth_ = 0;
+  double requestsButtonNaturalWidth_ = 0;
 
   QString searchText_;
   QString searchQuery_;

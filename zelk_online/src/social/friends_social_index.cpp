@@ -281,6 +281,17 @@ QString friendInitial(const QString& username) {
   return username.left(end > 0 ? end : 1).toUpper();
 }
 
+double friendsBarNeededWidth(double addNatural, double requestsNatural) {
+  return addNatural + requestsNatural + 2 * friendsBarMargin + friendsBarSpacing;
+}
+
+FriendsBarButtons friendsBarButtons(double barWidth, double addNatural, double requestsNatural) {
+  const double room = barWidth - 2 * friendsBarMargin - friendsBarSpacing;
+  const double wanted = addNatural + requestsNatural;
+  if (std::max(addNatural, requestsNatural) <= room / 2 || wanted <= 0) return {room / 2, room / 2};
+  return {room * addNatural / wanted, room * requestsNatural / wanted};
+}
+
 FriendsPageLayout friendsPageLayout(double width, double height, bool hasSelectedFriend, double listMinimumWidth) {
   if (width >= friendsTwoPaneMinimumWidth) {
     return {.twoPanes = true, .showsConversation = true,

@@ -116,6 +116,19 @@ struct FriendsPageLayout {
   double listWidth = 0;
   double listHeight = 0;
 };
+// The list pane's bottom bar holds "Add friend" and "Requests" in a row within its margins.
+inline constexpr double friendsBarMargin = 10;
+inline constexpr double friendsBarSpacing = 8;
+struct FriendsBarButtons {
+  double addWidth = 0;
+  double requestsWidth = 0;
+};
+// The width the bar needs for both buttons at their labels' full size.
+[[nodiscard]] double friendsBarNeededWidth(double addNatural, double requestsNatural);
+// Halves while both labels fit in one; else the bar is shared in proportion to the labels,
+// so that a longer translation ("Ajouter un ami") takes the room the shorter one leaves.
+[[nodiscard]] FriendsBarButtons friendsBarButtons(double barWidth, double addNatural, double requestsNatural);
+
 // Side by side from 860 wide, the list a quarter of the width or the `listMinimumWidth` its
 // labels need (a longer translation), up to half the width; else one pane above the other.
 [[nodiscard]] FriendsPageLayout friendsPageLayout(double width, double height, bool hasSelectedFriend,

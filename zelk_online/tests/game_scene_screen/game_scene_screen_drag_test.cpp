@@ -181,21 +181,61 @@ TEST_F(SceneCardDragTest, AHandCardThatMustReplaceACharacterReleasedBetweenChara
   EXPECT_EQ(session.submitted[0].replacementInstanceId, "c3");
 }
 
-TEST_F(SceneCardDragTest, AHandCardThatCannotBePlayedDroppedOnTheBoardSaysWhy) {
-  // The viewer's main phase; no play is offered for the cost-3 card h1.
+// "me" in the main phase holding h1 with four DON!!, the first ones rested.
+engine::PublicGameStateView handCardMatch(const engine::CardDefinition& card, int restedDon) {
+  using namespace engine;
+  const auto leader = CardDefinition::leader({.id = "TL-1", .name = "Leader", .power = 5000, .life = 4});
+  const auto plain = CardDefinition::character({.id = "TC-1", .name = "Deckhand", .cost = 1, .power = 1000});
+  const auto side = [&](const std::string& id) {
+    GamePlayer player{.playerId = id,
+                      .displayName = id,
+                      .leader = BoardCard{.card = GameCard{.instanceId = id + "-leader", .publicId = "TL-1",
+                                                           .ownerPlayerId = id},
+                                          .basePower = 5000},
+                      .costArea = test::sceneDons(id, 4, restedDon),
+                      .startingLife = 4};
+    std::vector<GameCard> deck;
+    for (int i = 0; i < 5; ++i) deck.push_back(GameCard{.instanceId = id + "-deck-" + std::to_string(i), .publicId = "TC-1", .ownerPlayerId = id});
+    player.deck = ImmutableList<GameCard>(std::move(deck));
+    if (id == "me") player.hand = {GameCard{.instanceId = "h1", .publicId = card.id, .ownerPlayerId = id}};
+    return player;
+  };
+  const GameState state{.matchId = "match-1",
+                        .status = GameStatus::inProgress,
+                        .phase = GamePhase::main,
+                        .turnNumber = 3,
+                        .activePlayerId = "me",
+                        .firstPlayerId = "me",
+                        .players = {side("me"), side("them")},
+                        .cardDefinitions = {{"TL-1", leader}, {"TC-1", plain}, {card.id, card}}};
+  return GameEngine::publicStateForPlayer(state, "me");
+}
+
+TEST_F(SceneCardDragTest, AHandCardThatCannotBePlayedDroppedOnTheBoardSaysWhatTheRulesSay) {
+  // No play is offered for h1; the rules engine tells why from the match as it stands.
+  const auto character = engine::CardDefinition::character({.id = "TC-3", .name = "Bosun", .cost = 3, .power = 4000});
+  // A Counter Event cannot be played in the main phase, whatever DON!! stand ready.
+  const auto counterOnly = engine::CardDefinition::event(
+      {.id = "TE-3",
+       .name = "Brace",
+       .cost = 3,
+       .abilities = {engine::AbilityDefinition{.key = "te-3-counter", .window = engine::AbilityWindow::counter}}});
   struct Case {
+    engine::CardDefinition card;
     int restedDon;
     const char* said;
   };
   const std::vector<Case> cases{
-      {0, "This card cannot be played now."},
-      {2, "Not enough active DON!! cards to play this card."},
+      {character, 2, "Not enough active DON!! cards to play this card."},
+      {counterOnly, 2, "This card cannot be played now."},
+      {character, 0, "This card cannot be played now."},
   };
   for (const auto& entry : cases) {
-    SCOPED_TRACE(entry.said);
+    SCOPED_TRACE(entry.card.id + " " + entry.said);
     session.currentSnapshot =
         test::withSummaries(*session.currentSnapshot, [&](auto& me) { me.costArea = test::sceneDons("me", 4, entry.restedDon); });
     session.currentSnapshot->legalActions = {};
+    session.currentSnapshot->publicState = handCardMatch(entry.card, entry.restedDon);
     open();
     environment.snacks.clear();
     const SceneRect slot = *pointer().handLaneTargetRectForId("h1", geometry());

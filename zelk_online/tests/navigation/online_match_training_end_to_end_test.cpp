@@ -166,7 +166,8 @@ TEST_F(OnlineMatchTrainingEndToEnd, AnInvitationAcceptedOverAFinishedMatchTakesB
 // program still shows the result of a finished match; Rook accepts on the invitation's
 // banner over that result. Both are taken into the new training room.
 void inviteOverTheResultAndMeetInTheTrainingRoom(StandinProgram& ada, StandinProgram& rook,
-                                                 const std::optional<std::string>& finishedRoom) {
+                                                 const std::optional<std::string>& finishedRoom,
+                                                 bool overARunningLocalMatch = false) {
   const auto rookId = QString::fromStdString(rook.client().account()->accountId);
   ada.clickOnceSettled("home-nav-friends");
   ada.clickOnceSettled("friends-friend-" + rookId);
@@ -174,11 +175,20 @@ void inviteOverTheResultAndMeetInTheTrainingRoom(StandinProgram& ada, StandinPro
   ada.clickOnceSettled("friends-chat-invite-training");
   ASSERT_TRUE(test::waitUntil([&] { return rook.client().incomingGameInvites().size() == 1; }, 15'000))
       << ada.errors.join("\n").toStdString();
-  ASSERT_TRUE(rook.shows("game-scene-game-over-card")) << "Rook still shows the finished match's result";
+  if (!overARunningLocalMatch) {
+    ASSERT_TRUE(rook.shows("game-scene-game-over-card")) << "Rook still shows the finished match's result";
+  }
   ASSERT_TRUE(test::waitUntil([&] { return rook.shows("incoming-battle-invite-accept"); }, 10'000));
   QTest::qWait(300);
   EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_training_invite_over_result.png"));
   rook.clickOnceSettled("incoming-battle-invite-accept");
+  if (overARunningLocalMatch) {
+    // The running local match would be lost: Rook is asked as its own exit asks.
+    ASSERT_TRUE(test::waitUntil([&] { return rook.shows("game-scene-confirmation"); }, 15'000))
+        << "no question before the running local match is left";
+    EXPECT_NE(rook.find("battle-local-match-page"), nullptr) << "the local match waits for the answer";
+    rook.clickOnceSettled("game-scene-confirmation-confirm");
+  }
   for (auto* program : {&ada, &rook}) {
     const bool seated = test::waitUntil(
         [&] {
@@ -274,6 +284,32 @@ TEST_F(OnlineMatchTrainingEndToEnd, AnInvitationAcceptedOverALocalMatchsResultTa
   EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_training_room_after_local_match.png"));
   // Rook closes his program in the room: nothing of the local match is left to outlive it.
   closing.reset();
+}
+
+// The same invitation accepted while Rook's local match still runs: leaving it is asked first.
+TEST_F(OnlineMatchTrainingEndToEnd, AnInvitationAcceptedOverARunningLocalMatchAsksBeforeTheMatchIsLost) {
+  const protocol::OnlineSavedDeck crewDeck{.id = "deck-1", .name = "Crew", .leaderId = "TW01-001",
+                                           .cards = {{"TW01-011", 4}, {"TW01-013", 4}, {"TW01-014", 4}},
+                                           .libraryOrder = std::nullopt};
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", std::vector{crewDeck});
+  ASSERT_NO_FATAL_FAILURE(makeFriends(ada, rook));
+  for (auto* program : {&ada, &rook}) ASSERT_NO_FATAL_FAILURE(test::waitForLobby(*program));
+  ASSERT_NO_FATAL_FAILURE(test::chooseMode(rook, "soloVsSelf"));
+  rook.clickOnceSettled("battle-play");
+  rook.clickOnceSettled("battle-solo-opponent-deck-picker-deck-1");
+  ASSERT_TRUE(test::waitUntil([&] { return test::matchScreen(rook) != nullptr; }, 20'000))
+      << rook.errors.join("\n").toStdString();
+  if (test::waitUntil([&] { return rook.shows("first-game-gesture-notice-confirm"); }, 5'000)) {
+    rook.clickOnceSettled("first-game-gesture-notice-confirm");
+    ASSERT_TRUE(test::waitUntil([&] { return !rook.shows("first-game-gesture-notice"); }));
+  }
+  ASSERT_TRUE(test::waitUntil([&] { return rook.shows("game-scene-choose-first"); }, 15'000));
+  rook.clickOnceSettled("game-scene-choose-first");
+  ASSERT_TRUE(test::waitUntil([&] { return !test::dockEntry(rook, "Keep").isEmpty(); }, 15'000));
+  ASSERT_FALSE(rook.shows("game-scene-game-over-card"));
+  ASSERT_NO_FATAL_FAILURE(inviteOverTheResultAndMeetInTheTrainingRoom(ada, rook, std::nullopt, true));
+  EXPECT_EQ(rook.find("battle-local-match-page"), nullptr) << "the local match has ended with its page";
 }
 
 // The ids of the cards in the program's own hand.

@@ -271,6 +271,26 @@ TEST(FriendsSocialIndex, LayoutSplitsAtEightHundredSixtyAndCapsTheNarrowList) {
   EXPECT_EQ(friendsLoadsPerFrame(QStringLiteral("transitionPaused")), 0);
 }
 
+TEST(FriendsSocialIndex, TheBarGivesItsButtonsHalvesOrRoomInProportionToTheirLabels) {
+  // 20 of margins and 8 between the buttons.
+  EXPECT_DOUBLE_EQ(friendsBarNeededWidth(120, 100), 248);
+  struct Case {
+    double bar, add, requests;
+    FriendsBarButtons expected;
+  };
+  const std::vector<Case> cases{
+      {228, 100, 90, {100, 100}},  // both fit in half
+      {228, 150, 50, {150, 50}},   // the longer label takes what the shorter leaves
+      {128, 150, 50, {75, 25}},    // too narrow for both: still in proportion
+      {228, 0, 0, {100, 100}},
+  };
+  for (const auto& c : cases) {
+    const auto buttons = friendsBarButtons(c.bar, c.add, c.requests);
+    EXPECT_DOUBLE_EQ(buttons.addWidth, c.expected.addWidth) << c.bar << " " << c.add;
+    EXPECT_DOUBLE_EQ(buttons.requestsWidth, c.expected.requestsWidth) << c.bar << " " << c.add;
+  }
+}
+
 TEST(FriendsSocialIndex, SharePickerListsByUserNameOnlyInLowerCasedOrder) {
   const std::vector friends{friendNamed("1", "beta"), friendNamed("2", "Alpha"), friendNamed("3", "gamma")};
   EXPECT_EQ(ids(friendSharePickerFriends(friends, QString())), (std::vector<std::string>{"2", "1", "3"}));

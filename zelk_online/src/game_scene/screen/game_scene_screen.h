@@ -232,6 +232,9 @@ class GameSceneScreen {
   void concede();
   void handleEmbeddedLocalSelfBack();
   void leaveSceneAndReturnHome();
+  // Leaves for a room the player entered from elsewhere (an invitation accepted over this
+  // match), once the player agrees to lose a running local match; `done` says whether it left.
+  void leaveForRoom(std::function<void(bool)> done);
   void confirmConcedeAndLeave();
   void confirmConcede();
   void askToConcede(const SceneConfirmation& dialog, bool leave);

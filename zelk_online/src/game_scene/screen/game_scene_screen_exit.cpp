@@ -108,6 +108,15 @@ void GameSceneScreen::confirmLocalExit(std::function<void(bool)> answer) {
       std::move(answer));
 }
 
+void GameSceneScreen::leaveForRoom(std::function<void(bool)> done) {
+  confirmLocalExit([this, alive = aliveToken(), done = std::move(done)](bool confirmed) {
+    const auto token = alive.lock();
+    if (!token || !*token || !shown()) return;
+    if (confirmed) leaveSceneAndReturnHome();
+    done(confirmed);
+  });
+}
+
 void GameSceneScreen::handleBlockedRoutePop() {
   if (state_.pendingConcedeActionId || state_.concedeDialogOpen || dismissSceneSurfaceForBack()) return;
   confirmConcedeAndLeave();

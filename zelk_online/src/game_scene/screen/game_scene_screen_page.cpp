@@ -1,4 +1,5 @@
 #include "game_scene/screen/game_scene_screen_page.h"
+#include "game_scene/screen/game_scene_screen_periphery.h"
 
 #include "game_scene/motion/motion_quick_layer.h"
 #include "game_scene/motion/motion_scope.h"
@@ -330,15 +331,6 @@ QString GameSceneScreenPage::pendingPrompt() const {
   return choice != nullptr ? text(choice->label) : QString();
 }
 
-QString GameSceneScreenPage::errorText() const {
-  auto* controller = shownScreen().controller();
-  // A refusal of the rules engine reads in the player's language: only a whole catalogue entry
-  // translates it, as the text may come from a server.
-  if (controller != nullptr && controller->errorText()) return appTrExactly(text(*controller->errorText()));
-  const auto* session = shownScreen().activeSession();
-  const auto error = session != nullptr ? session->errorMessage() : std::nullopt;
-  return error ? appTrExactly(text(*error)) : QString();
-}
 
 QStringList GameSceneScreenPage::actionLabels() const {
   QStringList labels;
@@ -399,12 +391,14 @@ void GameSceneScreenPage::backToHome() {
   guarded([this] { shownScreen().backToHome(); });
 }
 
-// The whole page leaves, not the seat shown: a seat of a local match would ask first.
+// The whole page leaves, not the seat shown.
 bool GameSceneScreenPage::leaveForRoom() {
   if (leavingForRoom_) return true;
   if (!screen_->shown() || screen_->activeSessionIsOnlineClient()) return false;
   leavingForRoom_ = true;
-  guarded([this] { screen_->leaveSceneAndReturnHome(); });
+  // A running local match asks first, as its own exit does; kept, it stays, and the room
+  // opens once the player leaves it.
+  guarded([this] { screen_->leaveForRoom([this](bool left) { leavingForRoom_ = left; }); });
   return true;
 }
 
@@ -489,6 +483,7 @@ void GameSceneScreenPage::rebuild() {
     guarded([this] { refreshRankedClock(); });
     guarded([this] { refreshTrainingViews(); });
     guarded([this] { refreshPanelGestures(); });
+    guarded([this] { tellRefusal(); });
     Q_EMIT changed();
   } while (changedAgain_);
   emitting_ = false;
@@ -989,6 +984,18 @@ void GameSceneScreenPage::openMobilePanel(const QString& side) {
     if (side == QStringLiteral("menu")) panels.openMenu();
     if (side == QStringLiteral("history")) panels.openHistory();
   });
+}
+
+// What the controller refused (a choice answered with the wrong card, a move the rules
+// engine turned down) is told at the foot of the table, in the player's language: only a
+// whole catalogue entry translates it, as the text may come from the rules engine.
+void GameSceneScreenPage::tellRefusal() {
+  auto* controller = shownScreen().controller();
+  const QString refusal =
+      controller != nullptr && controller->errorText() ? appTrExactly(text(*controller->errorText())) : QString();
+  if (refusal == toldRefusal_) return;
+  toldRefusal_ = refusal;
+  if (!refusal.isEmpty()) showSnackBar(refusal.toStdString(), sceneOpponentNoticeDuration);
 }
 
 void GameSceneScreenPage::showSnackBar(const std::string& text, std::chrono::milliseconds duration) {

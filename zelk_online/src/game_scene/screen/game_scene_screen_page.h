@@ -62,7 +62,6 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   Q_PROPERTY(QString selfSummary READ selfSummary NOTIFY changed)
   Q_PROPERTY(QString matchSummary READ matchSummary NOTIFY changed)
   Q_PROPERTY(QString pendingPrompt READ pendingPrompt NOTIFY changed)
-  Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
   Q_PROPERTY(QStringList actionLabels READ actionLabels NOTIFY changed)
   Q_PROPERTY(bool menuOpen READ menuOpen NOTIFY changed)
   Q_PROPERTY(bool canConcede READ canConcede NOTIFY changed)
@@ -129,7 +128,6 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   [[nodiscard]] QString selfSummary() const;
   [[nodiscard]] QString matchSummary() const;
   [[nodiscard]] QString pendingPrompt() const;
-  [[nodiscard]] QString errorText() const;
   [[nodiscard]] QStringList actionLabels() const;
   [[nodiscard]] bool menuOpen() const;
   [[nodiscard]] bool canConcede() const;
@@ -305,6 +303,9 @@ class GameSceneScreenPage : public QObject, private GameSceneScreenEnvironment {
   void refreshRankedClock();
 
   QString snackText_{};
+  // The controller's refusal last told in the snack bar: each new one is told once.
+  QString toldRefusal_{};
+  void tellRefusal();
   ScheduledTask snackTimer_{};
   QString blockingNoticeText_{};
   std::unique_ptr<detail::GameBugReportDialogState> bugReportDialog_{};

@@ -90,7 +90,7 @@ TEST(SceneHistoryEntries, RoutineStepsAreHiddenAndEverythingElseShown) {
 
 TEST(SceneHistoryEntries, PlainEventTextsBecomeNumberedSystemEntries) {
   SceneViewModel model;
-  model.eventLog = ImmutableList<std::string>{"Match started.", "Mira keeps her hand."};
+  model.eventLog = engine::RuleLogLines{"Match started.", "Mira keeps her hand."};
   const auto entries = historyEntries(model);
   ASSERT_EQ(entries.size(), 2U);
   EXPECT_EQ(entries[0].sequence, 1);
@@ -188,7 +188,7 @@ TEST(SceneHistoryEntries, CompactionSortsAndOpensAGroupForEachNewTurn) {
   EXPECT_EQ(lastHistorySequence({}), 0);
 
   SceneViewModel plain;
-  plain.eventLog = ImmutableList<std::string>{"One", "Two", "Three"};
+  plain.eventLog = engine::RuleLogLines{"One", "Two", "Three"};
   EXPECT_EQ(itemSummary(compactHistoryItems(historyEntries(plain))), (std::vector<std::string>{"1", "2", "3"}));
 }
 
