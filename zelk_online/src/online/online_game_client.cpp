@@ -245,6 +245,7 @@ Future<void> OnlineGameClient::openOnlineChannel(QString serverUrl, bool preserv
     opening.resolve();
   });
   connect(channel, &OnlineChannel::frameReceived, this, &OnlineGameClient::handleFrame);
+  connect(channel, &OnlineChannel::receiving, this, [this] { lastReceivedAtUtc_ = scheduler_.now(); });
   connect(channel, &OnlineChannel::ended, this, [this] { handleSocketEnded(); });
   co_await opening.future();
 }
@@ -365,16 +366,27 @@ Future<void> OnlineGameClient::performMutationTransportHealthCheck() {
   if (lastReceivedAtUtc_ && scheduler_.now() - *lastReceivedAtUtc_ < heartbeatInterval) co_return;
   std::exception_ptr failure;
   try {
-    OnlineEnvelope ping;
-    ping.type = "ping";
-    ping.requestId = nextRequestId();
-    co_await sendRequest(std::move(ping), {.timeout = healthCheckPingTimeout, .waitForRecovery = false});
+    co_await pingTransport();
   } catch (...) {
     failure = std::current_exception();
   }
   if (!failure) co_return;
   if (!isTransportFailure(failure)) std::rethrow_exception(failure);
   co_await recoverAuthenticatedTransport();
+}
+
+Future<void> OnlineGameClient::pingTransport() {
+  const auto sentAt = scheduler_.now();
+  OnlineEnvelope ping;
+  ping.type = "ping";
+  ping.requestId = nextRequestId();
+  try {
+    co_await sendRequest(std::move(ping), {.timeout = healthCheckPingTimeout, .waitForRecovery = false});
+  } catch (const TimeoutError&) {
+    // The answer waits behind a large message that is still coming in, piece by piece:
+    // the socket is alive.
+    if (!lastReceivedAtUtc_ || *lastReceivedAtUtc_ <= sentAt || !channel_) throw;
+  }
 }
 
 Future<void> OnlineGameClient::recoverAuthenticatedTransport() { return recoverAuthenticatedConnection(false); }
