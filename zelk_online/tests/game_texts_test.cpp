@@ -21,8 +21,8 @@ constexpr char frenchTexts[] = R"({
   "Start turn: {player}":{"fr":"Début du tour : {player}"},
   "Draw Phase":{"fr":"Phase de pioche"},
   "Draw cards":{"fr":"Piocher"},
-  "Rest {n} DON!!":{"fr":"Épuiser {n} DON!!"},
-  "Rest {card}":{"fr":"Épuiser {card}"},
+  "Rest {n} DON!!":{"fr":"Incliner {n} DON!!"},
+  "Rest {card}":{"fr":"Incliner {card}"},
   "Play {card}":{"fr":"Jouer {card}"},
   "Attack {card} with {card2}":{"fr":"Attaquer {card} avec {card2}"},
   "{card} attacks {card2} at {n}":{"fr":"{card} attaque {card2} à {n}"},
@@ -67,8 +67,8 @@ TEST_F(GameTextsTest, AnEnginePhraseIsLookedUpWithItsValuesPutBackAsWritten) {
       {"Play Tobin Brinehand", "Jouer Tobin Brinehand"},
       {"Play Tobin Brinehand TW01-005", "Jouer Tobin Brinehand TW01-005"},
       // A longer phrase is not taken for a card name after a shorter one's words.
-      {"Rest 2 DON!!", "Épuiser 2 DON!!"},
-      {"Rest Gilly the Stormborn", "Épuiser Gilly the Stormborn"},
+      {"Rest 2 DON!!", "Incliner 2 DON!!"},
+      {"Rest Gilly the Stormborn", "Incliner Gilly the Stormborn"},
       // Where a phrase names a card, only a card of the pool stands for it.
       {"Rest up to 1 opposing DON!! cards", "Rest up to 1 opposing DON!! cards"},
       {"Play Mira", "Play Mira"},
@@ -147,7 +147,7 @@ TEST_F(GameTextsTest, CardsAreNamedAsTheCatalogueOfTheLanguageShownNamesThem) {
   names.setCards(QStringLiteral("fr"), french);
 
   EXPECT_EQ(shownGameText("Play Tobin Brinehand TW01-005"), QString::fromUtf8("Jouer Tobin Mainsaumâtre TW01-005"));
-  EXPECT_EQ(shownGameText("Rest Gilly the Stormborn"), QString::fromUtf8("Épuiser Gilly l'Enfant-Tempête"));
+  EXPECT_EQ(shownGameText("Rest Gilly the Stormborn"), QString::fromUtf8("Incliner Gilly l'Enfant-Tempête"));
   EXPECT_EQ(shownGameLogText("Play Tobin Brinehand TW01-005."), QString::fromUtf8("Jouer Tobin Mainsaumâtre TW01-005."));
   const engine::ImmutableList<engine::GameLogSegment> counter{textSegment("Counter +1000 with "),
                                                                cardSegment("Brine Guard TW01-010", "TW01-010")};
