@@ -15,6 +15,8 @@ namespace zelk::test {
 struct TestCard {
   std::string category = "Character";
   std::string id;
+  // The printed number; the id when empty.
+  std::string number;
   std::string name = "Test card";
   std::string color = "Blue";
   std::string type = "Saltwind Crew";
@@ -29,7 +31,7 @@ struct TestCard {
 
 inline online::cards::TidewakeCardPtr makeCard(const TestCard& card) {
   boost::json::object json{{"category", card.category}, {"id", card.id},       {"name", card.name},
-                           {"number", card.id},         {"rarity", "C"},       {"type", card.type},
+                           {"number", card.number.empty() ? card.id : card.number},         {"rarity", "C"},       {"type", card.type},
                            {"color", card.color},       {"effect", card.effect},        {"trigger", card.trigger},
                            {"set", "Test Tides"},       {"block", card.block}, {"power", card.power},
                            {"attribute", card.attribute}, {"life", "5"},       {"counter", card.counter},
