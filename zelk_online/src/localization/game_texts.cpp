@@ -422,7 +422,10 @@ QString shownGameTextFrom(const std::string& english, GameTextSource source) {
   for (auto value = values.begin(); value != values.end(); ++value) {
     if (cardValue.match(value.key()).hasMatch()) value.value() = shownWrittenCard(value.value(), language);
   }
-  return withLanguageSpacing(withSingularForOne(fillTextPlaceholders(shown->translation, values), language), language);
+  const QString filled = fillTextPlaceholders(shown->translation, values);
+  // A phrase shown as the engine wrote it (its card is none of the pool's) stays English.
+  if (filled == text) return withSingularForOne(filled, language);
+  return withLanguageSpacing(withSingularForOne(filled, language), language);
 }
 
 bool isUnnamedCard(const std::string& text) { return text == "a card" || text == "a deck card" || text == "a Life"; }
