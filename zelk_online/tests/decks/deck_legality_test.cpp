@@ -74,8 +74,8 @@ TEST(DeckLegality, GathersEachRuleIntoOneSortedIssue) {
 
 // Printed numbers repeat from set to set: a card is named by its whole id, as in the deck's lines.
 TEST(DeckLegality, CardsOfTwoSetsWithOneNameAndNumberAreToldApartByTheirIds) {
-  const TestCard first{.id = "TW02-936", .number = "036", .name = "Salt Oath"};
-  const TestCard second{.id = "TW03-936", .number = "036", .name = "Salt Oath"};
+  const TestCard first{.id = "TW02-936", .name = "Salt Oath", .number = "036"};
+  const TestCard second{.id = "TW03-936", .name = "Salt Oath", .number = "036"};
   const auto cards = test::cardsById({blueLeader, filler, first, second});
   const auto deck = deckOf(blueLeader.id, fiftyWith({{first.id, 5}, {second.id, 6}}));
   EXPECT_EQ(evaluateDeckLegality(deck, cards).extra.issues,

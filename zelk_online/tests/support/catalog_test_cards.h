@@ -15,8 +15,6 @@ namespace zelk::test {
 struct TestCard {
   std::string category = "Character";
   std::string id;
-  // The printed number; the id when empty.
-  std::string number;
   std::string name = "Test card";
   std::string color = "Blue";
   std::string type = "Saltwind Crew";
@@ -27,6 +25,8 @@ struct TestCard {
   std::string trigger = "";
   std::string block = "2";
   std::string effect = "";
+  // The printed number; the id when empty.
+  std::string number = "";
 };
 
 inline online::cards::TidewakeCardPtr makeCard(const TestCard& card) {
