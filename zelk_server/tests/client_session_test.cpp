@@ -21,8 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include <time.h>
-
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -546,15 +545,11 @@ TEST(ClientSession, InflatesAFrameOfExactlyTheLimit) {
             answerTo(request));
 }
 
-double processCpuMs() {
-  timespec spent{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
-  return static_cast<double>(spent.tv_sec) * 1e3 + static_cast<double>(spent.tv_nsec) / 1e6;
-}
-
 // An answer kept for many requests (a replay's frames, asked for again and again) is
-// compressed once: each further request costs about a copy of it, not a compression, and
-// each is still the envelope with its own request id, in one gzip stream.
+// compressed once: each further request is sent the same bytes but for the few at the end
+// that carry its own id, in clear, and each is still the envelope with that id, in one gzip
+// stream. A compression made anew would write the id compressed and differ over its whole
+// last block.
 TEST(ClientSession, AKeptAnswerSentAgainIsNotCompressedAgain) {
   SessionServer server;
   // Base64 text, as a replay's data is, that compresses as poorly.
@@ -567,28 +562,30 @@ TEST(ClientSession, AKeptAnswerSentAgainIsNotCompressedAgain) {
   Client client(server.url());
   client.negotiate();
   client.sendText(R"({"type":"keptAnswer","payload":{},"requestId":"first"})");
-  ASSERT_TRUE(client.next(30'000).binary);
+  const Frame first = client.next(30'000);
+  ASSERT_TRUE(first.binary);
 
-  const double compressStarted = processCpuMs();
-  (void)protocol::gzipCompress(boost::json::serialize(payload));
-  const double oneCompression = processCpuMs() - compressStarted;
   constexpr int requests = 20;
-  const double started = processCpuMs();
   for (int index = 0; index < requests; ++index) {
     client.sendText(R"({"type":"keptAnswer","payload":{},"requestId":"again-)" + std::to_string(index) + R"("})");
   }
-  std::vector<Frame> answers;
-  for (int index = 0; index < requests; ++index) answers.push_back(client.next(30'000));
-  const double spent = processCpuMs() - started;
-  EXPECT_LT(spent, 5 * oneCompression) << "one compression costs " << oneCompression << " ms";
+  // The id, its block's head and the stream's checksum and length.
+  constexpr std::size_t ownBytes = 64;
   for (int index = 0; index < requests; ++index) {
     SCOPED_TRACE(index);
-    ASSERT_TRUE(answers[index].binary);
+    const Frame answer = client.next(30'000);
+    ASSERT_TRUE(answer.binary);
+    const std::string id = "again-" + std::to_string(index);
+    const std::size_t shared = static_cast<std::size_t>(
+        std::mismatch(first.bytes.begin(), first.bytes.end(), answer.bytes.begin(), answer.bytes.end()).first -
+        first.bytes.begin());
+    EXPECT_GE(shared + ownBytes, answer.bytes.size()) << "of " << answer.bytes.size() << " bytes";
+    EXPECT_NE(answer.bytes.find(id, answer.bytes.size() - ownBytes), std::string::npos) << "its id in clear at the end";
     protocol::OnlineEnvelope expected;
     expected.type = "replayData";
     expected.payload = payload;
-    expected.requestId = "again-" + std::to_string(index);
-    EXPECT_EQ(inflateFrame(answers[index].bytes), boost::json::serialize(expected.toJson()));
+    expected.requestId = id;
+    EXPECT_EQ(inflateFrame(answer.bytes), boost::json::serialize(expected.toJson()));
   }
 }
 

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <iostream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -164,34 +165,57 @@ TEST_F(GameServerPort, ServesBothLoopbackAddressesTheCertificateNames) {
   }
 }
 
+// The client's TLS library may not offer every suite (a system policy can remove a whole
+// family): a suite it cannot offer never reaches the server, so it is left out, and each
+// kind, served and refused, needs at least one suite that was tried.
 TEST_F(GameServerPort, OffersOnlyForwardSecretAeadSuites) {
   struct Case {
     QSsl::SslProtocol protocol;
     const char* cipher;
     bool accepted;
   };
-  for (const auto& [protocol, cipher, accepted] : {
-           Case{QSsl::TlsV1_3, "TLS_AES_256_GCM_SHA384", true},
-           Case{QSsl::TlsV1_3, "TLS_CHACHA20_POLY1305_SHA256", true},
-           Case{QSsl::TlsV1_2, "ECDHE-RSA-AES128-GCM-SHA256", true},
-           Case{QSsl::TlsV1_2, "ECDHE-RSA-CHACHA20-POLY1305", true},
-           Case{QSsl::TlsV1_2, "ECDHE-RSA-AES128-SHA", false},
-           Case{QSsl::TlsV1_2, "ECDHE-RSA-AES256-SHA384", false},
-           Case{QSsl::TlsV1_2, "AES128-GCM-SHA256", false},
-           Case{QSsl::TlsV1_2, "DHE-RSA-AES128-GCM-SHA256", false},
-       }) {
-    SCOPED_TRACE(cipher);
+  const Case cases[] = {
+      {QSsl::TlsV1_3, "TLS_AES_256_GCM_SHA384", true},
+      {QSsl::TlsV1_3, "TLS_CHACHA20_POLY1305_SHA256", true},
+      {QSsl::TlsV1_2, "ECDHE-RSA-AES128-GCM-SHA256", true},
+      {QSsl::TlsV1_2, "ECDHE-RSA-CHACHA20-POLY1305", true},
+      {QSsl::TlsV1_2, "ECDHE-RSA-AES128-SHA", false},
+      {QSsl::TlsV1_2, "ECDHE-RSA-AES256-SHA384", false},
+      {QSsl::TlsV1_2, "AES128-GCM-SHA256", false},
+      {QSsl::TlsV1_2, "DHE-RSA-AES128-GCM-SHA256", false},
+  };
+  int servedTried = 0;
+  int refusedTried = 0;
+  for (const Case& suite : cases) {
+    SCOPED_TRACE(suite.cipher);
+    const QSslCipher only(QString::fromLatin1(suite.cipher));
+    if (only.isNull()) {
+      std::cout << "[  SKIPPED ] " << suite.cipher << ": the client's TLS library does not offer it\n";
+      continue;
+    }
     QSslConfiguration tls = test::trustedClientTls();
-    tls.setProtocol(protocol);
-    const QSslCipher only(QString::fromLatin1(cipher));
-    ASSERT_FALSE(only.isNull()) << "the client's TLS library lacks the suite";
+    tls.setProtocol(suite.protocol);
     tls.setCiphers({only});
     QSslSocket socket;
     socket.setSslConfiguration(tls);
     socket.connectToHostEncrypted(QStringLiteral("localhost"), instance.port());
-    waitUntil([&] { return socket.isEncrypted() || socket.state() == QAbstractSocket::UnconnectedState; });
-    EXPECT_EQ(socket.isEncrypted(), accepted) << socket.errorString().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return socket.isEncrypted() || socket.state() == QAbstractSocket::UnconnectedState; }))
+        << "the handshake did not end";
+    if (suite.accepted) {
+      EXPECT_TRUE(socket.isEncrypted()) << socket.errorString().toStdString();
+      ++servedTried;
+    } else if (socket.error() == QAbstractSocket::SslInvalidUserDataError ||
+               socket.error() == QAbstractSocket::SslInternalError) {
+      // Stopped before its hello went out: the client's library would not use the suite.
+      std::cout << "[  SKIPPED ] " << suite.cipher << ": the client did not offer it ("
+                << socket.errorString().toStdString() << ")\n";
+    } else {
+      EXPECT_FALSE(socket.isEncrypted());
+      ++refusedTried;
+    }
   }
+  EXPECT_GT(servedTried, 0) << "the client's TLS library offers none of the served suites";
+  EXPECT_GT(refusedTried, 0) << "the client's TLS library offers none of the refused suites";
 }
 
 // A client that sends web-socket pings, envelope pings or nothing at all.

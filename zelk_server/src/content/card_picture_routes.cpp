@@ -849,10 +849,10 @@ void CardPicturePublication::announcePrepared() {
     waiters.swap(waiters_);
   }
   const std::lock_guard handingOver(handOverMutex());
-  for (auto& [context, ready] : waiters) {
+  for (auto& waiter : waiters) {
     QMetaObject::invokeMethod(
-        context,
-        [context, ready = std::move(ready)] {
+        waiter.context,
+        [context = waiter.context, ready = std::move(waiter.ready)] {
           { const std::lock_guard handedOver(handOverMutex()); }
           ready();
           context->deleteLater();

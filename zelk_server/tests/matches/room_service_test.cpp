@@ -536,7 +536,8 @@ TEST_F(RoomServiceTest, ASeatPlaysItsSavedDeckWhenItIsWhole) {
   for (const auto& [saved, name, leader] :
        {std::tuple{whole, std::string("My tide"), st03.leaderId},
         std::tuple{unfinished, starterDeckName("starter-st01"), starterDeckLoadout("starter-st01", "", "").leaderId}}) {
-    rooms.storedDeck = [&](const std::string& accountId, const std::string& deckId) -> std::optional<protocol::OnlineSavedDeck> {
+    rooms.storedDeck = [&, &saved = saved](const std::string& accountId,
+                                           const std::string& deckId) -> std::optional<protocol::OnlineSavedDeck> {
       if (accountId == hostId && deckId == saved.id) return saved;
       return std::nullopt;
     };
