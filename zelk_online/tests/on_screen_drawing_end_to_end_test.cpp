@@ -242,6 +242,8 @@ TEST_F(OnScreenDrawing, AMatchTableThroughItsFirstTurns) {
   ASSERT_NO_FATAL_FAILURE(test::giveADonAndEndTheTurn(rook, ada));
   ASSERT_NO_FATAL_FAILURE(expectFramesDrawn(ada, "the table on Ada's first turn"));
   ada.clickOnceSettled(test::dockEntry(ada, QStringLiteral("Draw 1")));
+  ASSERT_TRUE(test::waitUntil([&] { return !test::addDonEntry(ada).isEmpty(); }, 20'000)) << test::dockLabels(ada).toStdString();
+  ada.clickOnceSettled(test::addDonEntry(ada));
   // A click on End Turn, too short to end it, says above the button that it must be held.
   QString endTurn;
   ASSERT_TRUE(test::waitUntil([&] { return !(endTurn = test::dockEntry(ada, {}, true)).isEmpty(); }, 15'000));
@@ -255,7 +257,7 @@ TEST_F(OnScreenDrawing, AMatchTableThroughItsFirstTurns) {
   ada.clickOnceSettled(QStringLiteral("game-scene-menu-mute-opponent"));
   ASSERT_NO_FATAL_FAILURE(
       expectDrawnOnWindow(ada, QStringLiteral("game-scene-snack-bar"), QStringLiteral("on_screen_match_notice.png")));
-  ASSERT_NO_FATAL_FAILURE(test::giveADonAndEndTheTurn(ada, rook));
+  ASSERT_NO_FATAL_FAILURE(test::endTheTurn(ada, rook));
   for (auto* program : {&ada, &rook}) {
     ASSERT_NO_FATAL_FAILURE(expectFramesDrawn(
         *program, "the table after two turns",
