@@ -155,6 +155,7 @@ TEST_F(LobbyFloatingWindowsEndToEnd, ALeaderOfTheSearchIsChosenByAClickOrByTheKe
     QTest::qWait(300);
     EXPECT_FALSE(showsAProfile(ada)) << "the click reached no row beneath";
     EXPECT_EQ(field->property("text").toString(), QString()) << "the field is ready for another search";
+    static_cast<void>(test::saveScreenshot(ada.grab(), QStringLiteral("rank_leader_chosen_%1.png").arg(choice.index)));
     EXPECT_TRUE(field->property("placeholderText").toString().contains(chosen))
         << "the field names the leader: " << field->property("placeholderText").toString().toStdString();
     const QQuickItem* empty = ada.findShown(QStringLiteral("rank-leaderboard-empty"));
