@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -54,6 +57,53 @@ void expectFramesDrawn(StandinProgram& program, const char* what, const QString&
   if (!picture.isEmpty()) {
     EXPECT_TRUE(test::saveScreenshot(window.grabWindow(), picture)) << what;
   }
+}
+
+// The share of a shown rectangle's box that the window drew in the rectangle's own colour,
+// read from a picture of the whole window: clipped by a view it lies in, or covered by
+// another, it leaves little or nothing of its colour where it stands. `picture` keeps that
+// grab under the name given.
+double drawnShareOf(StandinProgram& program, const QString& objectName, const QString& picture) {
+  const QQuickItem* item = program.findShown(objectName);
+  if (item == nullptr) return 0;
+  const QColor colour = item->property("color").value<QColor>();
+  QImage drawn = program.window().grabWindow();
+  static_cast<void>(test::saveScreenshot(drawn, picture));
+  drawn = drawn.convertToFormat(QImage::Format_RGB32);
+  const double ratio = drawn.width() / std::max(1.0, static_cast<double>(program.window().width()));
+  // Inside its border and its rounded corners.
+  const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).adjusted(4, 4, -4, -4);
+  const QRect pixels = QRect(QPoint(qRound(box.left() * ratio), qRound(box.top() * ratio)),
+                             QPoint(qRound(box.right() * ratio) - 1, qRound(box.bottom() * ratio) - 1))
+                           .intersected(drawn.rect());
+  if (pixels.isEmpty()) return 0;
+  int alike = 0;
+  for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+    for (int x = pixels.left(); x <= pixels.right(); ++x) {
+      const QColor seen = drawn.pixelColor(x, y);
+      if (std::abs(seen.red() - colour.red()) <= 10 && std::abs(seen.green() - colour.green()) <= 10 &&
+          std::abs(seen.blue() - colour.blue()) <= 10) {
+        ++alike;
+      }
+    }
+  }
+  return static_cast<double>(alike) / (static_cast<double>(pixels.width()) * pixels.height());
+}
+
+// A hint, toast or refusal that says something only if the window draws it: shown, and its
+// box drawn mostly in its own colour (the rest is its text).
+void expectDrawnOnWindow(StandinProgram& program, const QString& objectName, const QString& picture) {
+  ASSERT_TRUE(test::waitUntil([&] { return program.shows(objectName); }, 15'000)) << objectName.toStdString() << " is shown";
+  double share = 0;
+  const bool drawn = test::waitUntil(
+      [&] {
+        program.window().update();
+        share = drawnShareOf(program, objectName, picture);
+        return share >= 0.5;
+      },
+      5'000);
+  EXPECT_TRUE(drawn) << objectName.toStdString() << " is drawn on the window: " << share * 100
+                     << " % of its box in its colour (see " << picture.toStdString() << ")";
 }
 
 // A character the colour emoji font draws (the emoji blocks and the emoji variation selector).
@@ -129,6 +179,11 @@ TEST_F(OnScreenDrawing, TheLobbyAndAConversationCarryingEveryReactionOfTheCatalo
                               15'000))
       << "the conversation shows Rook's messages";
   ASSERT_NO_FATAL_FAILURE(expectFramesDrawn(ada, "the conversation"));
+  // A game asked of a friend with no deck to bring is refused at the foot of the page.
+  ada.clickOnceSettled(QStringLiteral("friends-chat-primary-action"));
+  ada.clickOnceSettled(QStringLiteral("friends-chat-invite-game"));
+  ASSERT_NO_FATAL_FAILURE(
+      expectDrawnOnWindow(ada, QStringLiteral("friends-refusal"), QStringLiteral("on_screen_friends_refusal.png")));
 
   // Each round both players react to every message, each with an emoji of their own; the
   // last round both take the same one, so that the chips draw their counts.
@@ -187,7 +242,22 @@ TEST_F(OnScreenDrawing, AMatchTableThroughItsFirstTurns) {
   ASSERT_NO_FATAL_FAILURE(test::giveADonAndEndTheTurn(rook, ada));
   ASSERT_NO_FATAL_FAILURE(expectFramesDrawn(ada, "the table on Ada's first turn"));
   ada.clickOnceSettled(test::dockEntry(ada, QStringLiteral("Draw 1")));
-  ASSERT_NO_FATAL_FAILURE(test::giveADonAndEndTheTurn(ada, rook));
+  ASSERT_TRUE(test::waitUntil([&] { return !test::addDonEntry(ada).isEmpty(); }, 20'000)) << test::dockLabels(ada).toStdString();
+  ada.clickOnceSettled(test::addDonEntry(ada));
+  // A click on End Turn, too short to end it, says above the button that it must be held.
+  QString endTurn;
+  ASSERT_TRUE(test::waitUntil([&] { return !(endTurn = test::dockEntry(ada, {}, true)).isEmpty(); }, 15'000));
+  const auto turn = test::shownTurn(ada);
+  ada.clickOnceSettled(endTurn);
+  ASSERT_NO_FATAL_FAILURE(expectDrawnOnWindow(ada, QStringLiteral("game-scene-end-turn-hold-hint"),
+                                              QStringLiteral("on_screen_end_turn_hint.png")));
+  EXPECT_EQ(test::shownTurn(ada), turn) << "a click does not end the turn";
+  // The menu's mute answers with a notice at the foot of the table.
+  ada.clickOnceSettled(QStringLiteral("game-scene-menu-button"));
+  ada.clickOnceSettled(QStringLiteral("game-scene-menu-mute-opponent"));
+  ASSERT_NO_FATAL_FAILURE(
+      expectDrawnOnWindow(ada, QStringLiteral("game-scene-snack-bar"), QStringLiteral("on_screen_match_notice.png")));
+  ASSERT_NO_FATAL_FAILURE(test::endTheTurn(ada, rook));
   for (auto* program : {&ada, &rook}) {
     ASSERT_NO_FATAL_FAILURE(expectFramesDrawn(
         *program, "the table after two turns",

@@ -6,7 +6,7 @@ import ZelkOnline
 // middle, the rounded surface growing in while it fades in. A release outside
 // the surface closes the window. While its motion stands at 0 the entry is
 // hidden and takes no pointer.
-Item {
+FocusScope {
     id: frame
 
     required property LobbyFloatingWindow windowState
@@ -24,6 +24,10 @@ Item {
     z: 1000
     visible: windowState.present && progress > 0
     enabled: visible
+    // The keys go to the window while it shows (to the control inside that asked for them, if
+    // one did: the leader search), so that Escape closes it as it closes a dialog.
+    Keys.onEscapePressed: frame.windowState.requestClose()
+    onVisibleChanged: if (visible && frame.forward) frame.forceActiveFocus()
 
     MouseArea {
         objectName: frame.surfaceKey + "-barrier"

@@ -12,6 +12,10 @@ ApplicationWindow {
 
     width: 1280
     height: 800
+    // Below this the match's top bar runs into the opponent's board and the replay's
+    // side panel cuts its last controls.
+    minimumWidth: 1120
+    minimumHeight: 700
     visible: true
     title: ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(app.title) : app.title
     color: ZelkTheme.background

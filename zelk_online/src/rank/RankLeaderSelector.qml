@@ -32,7 +32,12 @@ Item {
         id: field
         objectName: "rank-leader-selector"
         anchors.fill: parent
-        placeholderText: selector.tr("Search leader...")
+        // The search starts empty after each choice; until the player types, the field names
+        // the leader whose board is shown.
+        placeholderText: selector.screen.selectedLeaderLabel.length > 0 ? selector.screen.selectedLeaderLabel
+                                                                          : selector.tr("Search leader...")
+        placeholderTextColor: selector.screen.selectedLeaderLabel.length > 0 ? ZelkTheme.onSurface
+                                                                               : ZelkTheme.onSurfaceVariant
         font.family: ZelkTheme.fontFamily
         color: ZelkTheme.onSurface
         // Room at the start for the search icon.

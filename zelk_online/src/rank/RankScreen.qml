@@ -31,6 +31,8 @@ Item {
         id: rankTop
         width: parent.width
         spacing: 14
+        // Over the board: the leader search's options hang down across its rows.
+        z: 1
 
         Text {
             objectName: "rank-title"

@@ -258,6 +258,12 @@ QString RankScreenController::scopeName() const {
 
 QString RankScreenController::selectedLeaderIdText() const { return rankText(selectedLeaderId_.value_or("")); }
 
+QString RankScreenController::selectedLeaderLabel() const {
+  if (!selectedLeaderId_) return {};
+  const auto card = cardsById_.find(*selectedLeaderId_);
+  return rankText(card != cardsById_.end() && card->second ? leaderLabel(*card->second) : *selectedLeaderId_);
+}
+
 QString RankScreenController::emptyText() const {
   return waitingForLeader() ? QStringLiteral("Choose a Leader to view its ranking.")
                             : QStringLiteral("No ranked players yet.");

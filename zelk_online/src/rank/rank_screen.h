@@ -61,6 +61,8 @@ class RankScreenController : public QObject {
   // "global" or "leader".
   Q_PROPERTY(QString scope READ scopeName NOTIFY changed)
   Q_PROPERTY(QString selectedLeaderId READ selectedLeaderIdText NOTIFY changed)
+  // The chosen leader as the search offers it ("name - id"); empty while none is chosen.
+  Q_PROPERTY(QString selectedLeaderLabel READ selectedLeaderLabel NOTIFY changed)
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
   Q_PROPERTY(bool hasError READ hasError NOTIFY changed)
   Q_PROPERTY(bool waitingForLeader READ waitingForLeader NOTIFY changed)
@@ -91,6 +93,7 @@ class RankScreenController : public QObject {
   QString formatName() const;
   QString scopeName() const;
   QString selectedLeaderIdText() const;
+  QString selectedLeaderLabel() const;
   bool loading() const { return loading_; }
   bool hasError() const { return errorText_.has_value(); }
   bool waitingForLeader() const { return scope_ == RankScope::leader && !selectedLeaderId_; }

@@ -249,8 +249,12 @@ void FriendsScreenState::setPreferences(QObject* preferences) {
       changed();
     });
   }
+  // The recent emoji and reactions read before the page had its preferences were none.
+  recentEmojis_.reset();
+  recentReactions_.reset();
   invalidateSortedFriends();
   Q_EMIT inputsChanged();
+  Q_EMIT emojiChanged();
   changed();
 }
 

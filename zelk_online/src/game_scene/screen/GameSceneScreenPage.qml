@@ -190,7 +190,8 @@ ScenePanelGestureLayer {
             visible: root.screen.menuOpen || root.screen.historyOpen
             onPressed: mouse => pressedAt = mapToItem(null, mouse.x, mouse.y)
             onClicked: mouse => root.screen.closeDrawers(SceneDrawerScrim.clickLandsOn(
-                body, pressedAt, mapToItem(null, mouse.x, mouse.y), ["game-scene-menu-home", "game-scene-back-to-menu"]))
+                body, pressedAt, mapToItem(null, mouse.x, mouse.y),
+                ["game-scene-menu-home", "game-scene-back-to-menu", "game-scene-game-over-back-to-menu"]))
         }
 
         SceneHistoryDrawer {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import ZelkOnline
 
 // The end-turn button that must be held for 700 ms: the bar along its bottom
@@ -67,25 +68,38 @@ Item {
         }
     }
 
-    // After a press let go too soon: the button must be held, not clicked.
-    Rectangle {
-        objectName: "game-scene-end-turn-hold-hint"
+    // After a press let go too soon: the button must be held, not clicked. Drawn on the
+    // window's top layer: the dock that holds the button clips whatever lies past its edge.
+    Popup {
+        id: hint
         visible: root.holdModel !== null && root.holdModel.holdHintShown
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.top
-        anchors.bottomMargin: 6
+        closePolicy: Popup.NoAutoClose
+        modal: false
+        dim: false
+        focus: false
+        padding: 0
+        enter: null
+        exit: null
         width: hintText.implicitWidth + 20
         height: hintText.implicitHeight + 10
-        radius: 6
-        color: ZelkTheme.surfaceContainerHighest
-        border.color: ZelkTheme.outlineVariant
-        AppText {
-            id: hintText
-            anchors.centerIn: parent
-            label: "Hold to end the turn."
-            color: ZelkTheme.onSurface
-            font.family: ZelkTheme.fontFamily
-            font.pixelSize: 13
+        x: (root.width - width) / 2
+        y: -height - 6
+
+        background: Rectangle {
+            objectName: "game-scene-end-turn-hold-hint"
+            radius: 6
+            color: ZelkTheme.surfaceContainerHighest
+            border.color: ZelkTheme.outlineVariant
+        }
+        contentItem: Item {
+            AppText {
+                id: hintText
+                anchors.centerIn: parent
+                label: "Hold to end the turn."
+                color: ZelkTheme.onSurface
+                font.family: ZelkTheme.fontFamily
+                font.pixelSize: 13
+            }
         }
     }
 }
