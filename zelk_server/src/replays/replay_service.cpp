@@ -98,13 +98,52 @@ QSqlDatabase openReplayConnection(const QString& connectionName, const QString& 
 void insertReplay(const QSqlDatabase& database, const std::string& accountId, const OnlineCompactReplayData& replay) {
   QSqlQuery insert(database);
   insert.prepare(QStringLiteral(
-      "INSERT INTO replays (replay_id, account_id, match_id, finished_at, replay) VALUES (?, ?, ?, ?, ?)"));
+      "INSERT INTO replays (replay_id, account_id, match_id, finished_at, replay, summary) VALUES (?, ?, ?, ?, ?, ?)"));
   insert.addBindValue(QString::fromStdString(replay.summary.replayId));
   insert.addBindValue(QString::fromStdString(accountId));
   insert.addBindValue(QString::fromStdString(replay.summary.matchId));
   insert.addBindValue(QString::fromStdString(protocol::formatUtcDateTime(replay.summary.finishedAtUtc)));
   insert.addBindValue(QString::fromStdString(boost::json::serialize(replay.toJson())));
+  insert.addBindValue(QString::fromStdString(boost::json::serialize(replay.summary.toJson())));
   replayServiceRun(insert);
+}
+
+// Replays stored before their summaries were kept beside them get theirs, a few at a time
+// in a transaction, each read whole once; a replay that cannot be read keeps none and is
+// listed as before, from the replay itself.
+void keepMissingSummaries(const QSqlDatabase& database) {
+  constexpr int perTransaction = 50;
+  QSqlQuery missing(database);
+  missing.setForwardOnly(true);
+  missing.prepare(QStringLiteral("SELECT replay_id FROM replays WHERE summary IS NULL"));
+  replayServiceRun(missing);
+  std::vector<QString> replayIds;
+  while (missing.next()) replayIds.push_back(missing.value(0).toString());
+  missing.finish();
+  for (std::size_t first = 0; first < replayIds.size(); first += perTransaction) {
+    auto connection = database;
+    if (!connection.transaction()) throwStorageFailure(connection, "replay summaries");
+    for (std::size_t index = first; index < std::min(replayIds.size(), first + perTransaction); ++index) {
+      QSqlQuery read(database);
+      read.prepare(QStringLiteral("SELECT replay FROM replays WHERE replay_id = ?"));
+      read.addBindValue(replayIds[index]);
+      replayServiceRun(read);
+      if (!read.next()) continue;
+      std::string summary;
+      try {
+        summary = boost::json::serialize(replayFromText(read.value(0).toString()).summary.toJson());
+      } catch (const std::exception& failure) {
+        qWarning("The replay %s has no summary: %s", qPrintable(replayIds[index]), failure.what());
+        continue;
+      }
+      QSqlQuery update(database);
+      update.prepare(QStringLiteral("UPDATE replays SET summary = ? WHERE replay_id = ?"));
+      update.addBindValue(QString::fromStdString(summary));
+      update.addBindValue(replayIds[index]);
+      replayServiceRun(update);
+    }
+    if (!connection.commit()) throwStorageFailure(connection, "replay summaries");
+  }
 }
 
 }  // namespace
@@ -129,6 +168,7 @@ ReplayService::ReplayService(const QString& databasePath, const AccountService& 
       workers_(std::make_unique<QThreadPool>()),
       slowAnswers_(std::make_unique<ReplayAnswers>()),
       answers_(std::make_unique<QObject>()) {
+  listClock_.start();
   // One worker checks the finished matches' replays: they never take more than one core.
   workers_->setMaxThreadCount(1);
   static std::atomic<int> counter{0};
@@ -148,8 +188,23 @@ ReplayService::ReplayService(const QString& databasePath, const AccountService& 
   QSqlQuery query(db);
   query.prepare(QStringLiteral(
       "CREATE TABLE IF NOT EXISTS replays (replay_id TEXT PRIMARY KEY, account_id TEXT NOT NULL, match_id TEXT NOT NULL, "
-      "finished_at TEXT NOT NULL, replay TEXT NOT NULL)"));
+      "finished_at TEXT NOT NULL, replay TEXT NOT NULL, summary TEXT)"));
   replayServiceRun(query);
+  // What a list shows of each replay is kept beside it; a file of before that has none.
+  bool summaries = false;
+  QSqlQuery columns(db);
+  columns.prepare(QStringLiteral("PRAGMA table_info(replays)"));
+  replayServiceRun(columns);
+  while (columns.next()) summaries = summaries || columns.value(1).toString() == QLatin1String("summary");
+  columns.finish();
+  if (!summaries) {
+    QSqlQuery added(db);
+    added.prepare(QStringLiteral("ALTER TABLE replays ADD COLUMN summary TEXT"));
+    replayServiceRun(added);
+  }
+  QSqlQuery byAccount(db);
+  byAccount.prepare(QStringLiteral("CREATE INDEX IF NOT EXISTS replays_by_account ON replays (account_id, finished_at)"));
+  replayServiceRun(byAccount);
 
   storageConnectionName_ = QLatin1String(storageThreadConnectionPrefix) + QStringLiteral("replays_%1").arg(number);
   storageThread_ = std::make_unique<QThread>();
@@ -173,6 +228,8 @@ ReplayService::ReplayService(const QString& databasePath, const AccountService& 
     storage_.reset();
     throw std::runtime_error(failure);
   }
+  // The replays stored before get their summaries off the loop; until then a list reads them whole.
+  runOnStorageThread([this] { keepMissingSummaries(database()); });
 }
 
 ReplayService::~ReplayService() {
@@ -339,18 +396,40 @@ void ReplayService::replyWithReplay(Session& session, const OnlineEnvelope& requ
 
 boost::json::array ReplayService::replaySummaries(const std::string& accountId) const {
   QSqlQuery query(database());
-  query.prepare(QStringLiteral("SELECT replay FROM replays WHERE account_id = ? ORDER BY finished_at DESC, replay_id"));
+  query.setForwardOnly(true);
+  // The replay itself only for one stored before its summary was kept beside it.
+  query.prepare(QStringLiteral("SELECT CAST(summary AS BLOB), CASE WHEN summary IS NULL THEN replay END FROM replays "
+                               "WHERE account_id = ? ORDER BY finished_at DESC, replay_id"));
   query.addBindValue(QString::fromStdString(accountId));
   replayServiceRun(query);
   boost::json::array replays;
-  while (query.next()) replays.emplace_back(replayFromText(query.value(0).toString()).summary.toJson());
+  while (query.next()) {
+    if (query.value(0).isNull()) {
+      replays.emplace_back(replayFromText(query.value(1).toString()).summary.toJson());
+      continue;
+    }
+    const auto summary = query.value(0).toByteArray();
+    replays.emplace_back(protocol::parseWireJson(std::string_view(summary.constData(), static_cast<std::size_t>(summary.size()))));
+  }
   return replays;
 }
 
 void ReplayService::registerMessages(MessageRegistry& messages) {
   messages.add("listReplays", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = accounts_.requireSignedIn(session);
-    session.reply(request, "replayList", {{"replays", replaySummaries(accountId)}});
+    const qint64 nowMs = listClock_.elapsed();
+    if (listBudget_.waitSeconds(accountId, nowMs) > 0) {
+      throw RequestRefused("too_many_requests", "Your replays were listed a moment ago. Try again in a moment.", true);
+    }
+    listBudget_.spend(accountId, nowMs);
+    // Written out where the connection's messages are encoded.
+    session.sendBuilt([replays = replaySummaries(accountId), requestId = request.requestId]() mutable {
+      OnlineEnvelope answer;
+      answer.type = "replayList";
+      answer.payload = {{"replays", std::move(replays)}};
+      answer.requestId = requestId;
+      return answer;
+    });
   });
   messages.add("getReplay", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = accounts_.requireSignedIn(session);
