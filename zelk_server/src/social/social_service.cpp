@@ -2,6 +2,7 @@
 
 #include "friend_message_rules.h"
 #include "online_state_digest.h"
+#include "outgoing_batch.h"
 
 #include <QDebug>
 #include <QUuid>
@@ -504,6 +505,8 @@ void SocialService::battleChanged(const std::string& accountId) {
   // was sent last; its other entries and the messages are not made again for it.
   const bool online = accounts_.liveSession(accountId) != nullptr;
   const auto room = battleRoomOf ? battleRoomOf(accountId) : std::nullopt;
+  // Made by one worker job for every friend, which wakes the loop once to write them all.
+  OutgoingBatch batch;
   for (const auto& friendId : friends->second) {
     auto* session = accounts_.liveSession(friendId);
     if (session == nullptr) continue;
@@ -526,16 +529,18 @@ void SocialService::battleChanged(const std::string& accountId) {
     (*after)["friendsById"].as_object()[accountId] = value;
     auto before = std::exchange(known->second.base, after);
     if (!session->wireV2Enabled()) {
-      session->sendBuilt([after = std::move(after)] {
-        OnlineEnvelope message;
-        message.type = "friendPresenceUpdated";
-        message.payload["social"] = plainSocial(*after);
-        return message;
-      });
+      session->sendBuiltInBatch(
+          [after = std::move(after)] {
+            OnlineEnvelope message;
+            message.type = "friendPresenceUpdated";
+            message.payload["social"] = plainSocial(*after);
+            return message;
+          },
+          batch);
       continue;
     }
     const auto revision = ++known->second.revision;
-    session->sendBuilt([before = std::move(before), after = std::move(after), revision, accountId, value = std::move(value)] {
+    session->sendBuiltInBatch([before = std::move(before), after = std::move(after), revision, accountId, value = std::move(value)] {
       boost::json::array patch;
       patch.emplace_back(patchOperation({"friendsById", accountId}, &value));
       OnlineEnvelope message;
@@ -547,8 +552,9 @@ void SocialService::battleChanged(const std::string& accountId) {
                          {"stateDigest", protocol::onlineStateDigest(*after)},
                          {"cause", "friendPresenceUpdated"}};
       return message;
-    });
+    }, batch);
   }
+  if (!batch.empty()) batch.start();
 }
 
 void SocialService::mutate(Session& session, const OnlineEnvelope& request,
