@@ -186,6 +186,47 @@ TEST_F(SocialServiceTest, AWireV2ClientGetsABootstrapAndThenDeltasThatRebuildIts
   }
 }
 
+// A battle's start and end reach each online friend as a change of that friend's entry
+// alone: a delta of one operation on wire v2, the whole view otherwise; either agrees with
+// the state the friend then lists.
+TEST_F(SocialServiceTest, ABattleChangeTellsEachFriendOnlyThePlayersOwnEntry) {
+  auto& mira = player("Mira");
+  auto& rook = player("Rook", true);
+  auto& lark = player("Lark");
+  befriend(mira, rook, "Rook");
+  befriend(mira, lark, "Lark");
+  const auto bootstrap = ask(rook, "listSocial");
+  ASSERT_EQ(bootstrap.type, "socialBootstrap");
+  (void)ask(lark, "listSocial");
+  std::optional<std::string> room = "room-1";
+  social.battleRoomOf = [&](const std::string& accountId) {
+    return accountId == mira.accountId ? room : std::nullopt;
+  };
+
+  auto replayed = bootstrap.payload.at("state").as_object();
+  for (const bool playing : {true, false}) {
+    SCOPED_TRACE(playing ? "start" : "end");
+    room = playing ? std::optional<std::string>("room-1") : std::nullopt;
+    social.battleChanged(mira.accountId);
+    const auto delta = rook.pushes().back();
+    ASSERT_EQ(delta.type, "socialDelta");
+    EXPECT_EQ(delta.payload.at("cause"), "friendPresenceUpdated");
+    const auto& patch = delta.payload.at("patch").as_array();
+    ASSERT_EQ(patch.size(), 1U);
+    EXPECT_EQ(patch[0].at("path"), (boost::json::array{"friendsById", mira.accountId}));
+    EXPECT_EQ(delta.payload.at("baseStateDigest").as_string(), protocol::onlineStateDigest(replayed));
+    replayed = protocol::applyOnlineStatePatch(replayed, patch);
+    EXPECT_EQ(delta.payload.at("stateDigest").as_string(), protocol::onlineStateDigest(replayed));
+    EXPECT_EQ(protocol::onlineCompactSocialFromJson(replayed).friends.at(0).battleRoomId, room);
+    EXPECT_EQ(ask(rook, "listSocial").payload.at("stateDigest").as_string(), protocol::onlineStateDigest(replayed));
+
+    const auto whole = lark.pushes().back();
+    ASSERT_EQ(whole.type, "friendPresenceUpdated");
+    EXPECT_EQ(viewIn(whole).friends.at(0).battleRoomId, room);
+    EXPECT_EQ(viewIn(whole), viewIn(ask(lark, "listSocial")));
+  }
+}
+
 TEST_F(SocialServiceTest, AnInvitationNeedsTheSendersDeckReplacesTheEarlierOneAndStartsTheBattleWhenAccepted) {
   auto& mira = player("Mira");
   auto& rook = player("Rook");
