@@ -135,7 +135,7 @@ SocialService::ConversationKey SocialService::conversationKey(const std::string&
   return one < other ? ConversationKey{one, other} : ConversationKey{other, one};
 }
 
-void SocialService::keepMessage(std::int64_t order, OnlineFriendMessageView message) {
+std::vector<std::string> SocialService::keepMessage(std::int64_t order, OnlineFriendMessageView message) {
   const auto key = conversationKey(message.fromAccountId, message.toAccountId);
   auto& conversation = conversations_[key];
   KeptMessage kept{.order = order, .view = std::move(message), .json = {}};
@@ -145,12 +145,15 @@ void SocialService::keepMessage(std::int64_t order, OnlineFriendMessageView mess
   const auto place = std::upper_bound(conversation.begin(), conversation.end(), order,
                                       [](std::int64_t at, const KeptMessage& other) { return at < other.order; });
   conversation.insert(place, std::move(kept));
-  if (conversation.size() <= static_cast<std::size_t>(messagesKeptPerConversation)) return;
+  std::vector<std::string> letGo;
+  if (conversation.size() <= static_cast<std::size_t>(messagesKeptPerConversation)) return letGo;
   const auto past = conversation.size() - static_cast<std::size_t>(messagesKeptPerConversation);
   for (auto oldest = conversation.begin(); oldest != conversation.begin() + static_cast<std::ptrdiff_t>(past); ++oldest) {
     forgetMessage(*oldest);
+    letGo.push_back(oldest->view.messageId);
   }
   conversation.erase(conversation.begin(), conversation.begin() + static_cast<std::ptrdiff_t>(past));
+  return letGo;
 }
 
 void SocialService::forgetMessage(const KeptMessage& kept) {
@@ -256,9 +259,15 @@ void SocialService::postMessage(const OnlineFriendMessageView& message) {
           qWarning("The post %s was not stored.", message.messageId.c_str());
           return;
         }
-        keepMessage(order, message);
-        notify(message.fromAccountId, "friendMessageReceived");
-        notify(message.toAccountId, "friendMessageReceived");
+        const auto letGo = keepMessage(order, message);
+        const auto conversation = conversations_.find(conversationKey(message.fromAccountId, message.toAccountId));
+        const auto kept = std::find_if(conversation->second.begin(), conversation->second.end(),
+                                       [&](const KeptMessage& one) { return one.view.messageId == message.messageId; });
+        if (kept == conversation->second.end()) return;
+        // Copied: telling the first may not change the conversation, but it is read again.
+        const KeptMessage posted = *kept;
+        notifyKept(message.fromAccountId, message.toAccountId, posted, letGo);
+        notifyKept(message.toAccountId, message.fromAccountId, posted, letGo);
       });
 }
 
@@ -361,13 +370,7 @@ protocol::OnlineSocialView SocialService::viewOf(const std::string& accountId, b
     friendView.usernameNormalized = friendView.username;
     std::transform(friendView.usernameNormalized.begin(), friendView.usernameNormalized.end(),
                    friendView.usernameNormalized.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (const auto conversation = conversations_.find(conversationKey(accountId, friendId)); conversation != conversations_.end()) {
-      for (const auto& kept : conversation->second) {
-        const auto& message = kept.view;
-        friendView.lastMessageAtUtc = message.createdAtUtc;
-        if (message.fromAccountId == friendId && !message.readAtUtc && !message.deletedAtUtc) ++friendView.unreadCount;
-      }
-    }
+    countConversation(friendView, accountId);
     if (battleRoomOf) friendView.battleRoomId = battleRoomOf(friendId);
     view.friends.push_back(std::move(friendView));
   }
@@ -419,7 +422,20 @@ protocol::OnlineSocialView SocialService::viewOf(const std::string& accountId, b
   return view;
 }
 
-std::shared_ptr<const boost::json::object> SocialService::compactStateOf(const std::string& accountId) const {
+void SocialService::countConversation(protocol::OnlineFriendView& friendView, const std::string& accountId) const {
+  friendView.lastMessageAtUtc = std::nullopt;
+  friendView.unreadCount = 0;
+  const auto conversation = conversations_.find(conversationKey(accountId, friendView.accountId));
+  if (conversation == conversations_.end()) return;
+  for (const auto& kept : conversation->second) {
+    const auto& message = kept.view;
+    friendView.lastMessageAtUtc = message.createdAtUtc;
+    if (message.fromAccountId == friendView.accountId && !message.readAtUtc && !message.deletedAtUtc) ++friendView.unreadCount;
+  }
+}
+
+std::shared_ptr<boost::json::object> SocialService::compactStateOf(const std::string& accountId,
+                                                                   std::int64_t* latestOrder) const {
   std::vector<const KeptMessage*> messages;
   const auto view = viewOf(accountId, false, &messages);
   auto compact = std::make_shared<boost::json::object>(protocol::onlineCompactSocialToJson(view));
@@ -433,6 +449,7 @@ std::shared_ptr<const boost::json::object> SocialService::compactStateOf(const s
   }
   (*compact)["messagesOrder"] = std::move(order);
   (*compact)["messagesById"] = std::move(byId);
+  if (latestOrder != nullptr) *latestOrder = messages.empty() ? 0 : messages.back()->order;
   return compact;
 }
 
@@ -441,45 +458,136 @@ std::shared_ptr<const boost::json::object> SocialService::compactStateOf(const s
 std::function<OnlineEnvelope()> SocialService::socialMessage(Session& session, const std::string& accountId,
                                                              const std::string& fullType) {
   std::erase_if(wire_, [](const auto& entry) { return expiredState(entry); });
-  auto compact = compactStateOf(accountId);
+  std::int64_t latestOrder = 0;
+  auto compact = compactStateOf(accountId, &latestOrder);
   auto known = wire_.find(&session);
   if (!session.wireV2Enabled()) {
-    // Kept as well, so that a friend's presence changes only its own entry.
-    wire_[&session] = {session.liveness(), compact, 0};
-    return [compact = std::move(compact), fullType] {
+    // Kept as well, so that a later change is made in part.
+    wire_[&session] = {session.liveness(), compact, 0, {}, latestOrder};
+    return [compact = std::shared_ptr<const boost::json::object>(compact), fullType] {
       OnlineEnvelope message;
       message.type = fullType;
       message.payload["social"] = plainSocial(*compact);
       return message;
     };
   }
+  auto digest = protocol::onlineStateDigest(*compact);
   // A state last sent as a full view has no revision on the wire.
   if (known == wire_.end() || known->second.revision == 0 || fullType == "socialBootstrap") {
     // The revision moves only with the state.
     const auto revision = known == wire_.end() || known->second.revision == 0 ? 1
-                          : *known->second.base == *compact                     ? known->second.revision
-                                                                                : known->second.revision + 1;
-    wire_[&session] = {session.liveness(), compact, revision};
-    return [compact = std::move(compact), revision] {
+                          : known->second.digest == digest && *known->second.base == *compact ? known->second.revision
+                                                                                               : known->second.revision + 1;
+    wire_[&session] = {session.liveness(), compact, revision, digest, latestOrder};
+    return [compact = std::shared_ptr<const boost::json::object>(compact), digest, revision] {
       OnlineEnvelope message;
       message.type = "socialBootstrap";
-      message.payload = {{"state", *compact}, {"stateDigest", protocol::onlineStateDigest(*compact)}, {"revision", revision}};
+      message.payload = {{"state", *compact}, {"stateDigest", digest}, {"revision", revision}};
       return message;
     };
   }
   auto& state = known->second;
-  auto before = std::exchange(state.base, compact);
+  auto patch = compactSocialPatch(*state.base, *compact);
+  auto baseDigest = std::exchange(state.digest, digest);
+  state.base = std::move(compact);
+  state.latestOrder = latestOrder;
   const auto revision = ++state.revision;
-  return [before = std::move(before), compact = std::move(compact), revision] {
+  return [patch = std::move(patch), baseDigest = std::move(baseDigest), digest = std::move(digest), revision] {
     OnlineEnvelope message;
     message.type = "socialDelta";
     message.payload = {{"baseRevision", revision - 1},
                        {"revision", revision},
-                       {"baseStateDigest", protocol::onlineStateDigest(*before)},
-                       {"patch", compactSocialPatch(*before, *compact)},
-                       {"stateDigest", protocol::onlineStateDigest(*compact)}};
+                       {"baseStateDigest", baseDigest},
+                       {"patch", patch},
+                       {"stateDigest", digest}};
     return message;
   };
+}
+
+SocialService::WireState* SocialService::sentState(const Session& session) {
+  std::erase_if(wire_, [](const auto& entry) { return expiredState(entry); });
+  const auto known = wire_.find(&session);
+  if (known == wire_.end() || (known->second.revision > 0) != session.wireV2Enabled()) return nullptr;
+  return &known->second;
+}
+
+void SocialService::sendChange(Session& session, WireState& state, const std::string& cause,
+                               const std::function<boost::json::array(boost::json::object&)>& change,
+                               OutgoingBatch* batch) {
+  // A message still being made reads the state it holds: it is changed in a copy of its own.
+  if (state.base.use_count() > 1) state.base = std::make_shared<boost::json::object>(*state.base);
+  auto patch = change(*state.base);
+  std::function<OnlineEnvelope()> build;
+  if (!session.wireV2Enabled()) {
+    build = [compact = std::shared_ptr<const boost::json::object>(state.base), cause] {
+      OnlineEnvelope message;
+      message.type = cause;
+      message.payload["social"] = plainSocial(*compact);
+      return message;
+    };
+  } else {
+    auto digest = protocol::onlineStateDigest(*state.base);
+    auto baseDigest = std::exchange(state.digest, digest);
+    const auto revision = ++state.revision;
+    build = [patch = std::move(patch), baseDigest = std::move(baseDigest), digest = std::move(digest), revision, cause] {
+      OnlineEnvelope message;
+      message.type = "socialDelta";
+      message.payload = {{"baseRevision", revision - 1}, {"revision", revision},   {"baseStateDigest", baseDigest},
+                         {"patch", patch},               {"stateDigest", digest}, {"cause", cause}};
+      return message;
+    };
+  }
+  if (batch != nullptr) {
+    session.sendBuiltInBatch(std::move(build), *batch);
+  } else {
+    session.sendBuilt(std::move(build));
+  }
+}
+
+void SocialService::notifyKept(const std::string& accountId, const std::string& otherId, const KeptMessage& kept,
+                               const std::vector<std::string>& letGo) {
+  constexpr auto cause = "friendMessageReceived";
+  auto* session = accounts_.liveSession(accountId);
+  if (session == nullptr) return;
+  auto* state = sentState(*session);
+  const boost::json::object* entry = nullptr;
+  if (state != nullptr && areFriends(accountId, otherId)) {
+    const auto* byId = state->base->if_contains("friendsById");
+    const auto* found = byId != nullptr && byId->is_object() ? byId->get_object().if_contains(otherId) : nullptr;
+    if (found != nullptr && found->is_object()) entry = &found->get_object();
+  }
+  const auto* order = state != nullptr ? state->base->if_contains("messagesOrder") : nullptr;
+  const auto* messages = state != nullptr ? state->base->if_contains("messagesById") : nullptr;
+  // Only a message later than all the state shows goes on its end.
+  if (entry == nullptr || order == nullptr || !order->is_array() || messages == nullptr || !messages->is_object() ||
+      kept.order <= state->latestOrder) {
+    notify(accountId, cause);
+    return;
+  }
+  auto friendView = protocol::OnlineFriendView::fromJson(*entry);
+  countConversation(friendView, accountId);
+  state->latestOrder = kept.order;
+  sendChange(*session, *state, cause, [&](boost::json::object& compact) {
+    boost::json::array patch;
+    auto& byId = compact["messagesById"].as_object();
+    auto& ids = compact["messagesOrder"].as_array();
+    for (const auto& id : letGo) {
+      if (byId.erase(id) == 0) continue;
+      patch.emplace_back(patchOperation({"messagesById", id}, nullptr));
+      const auto at = std::find(ids.begin(), ids.end(), boost::json::value(id));
+      if (at != ids.end()) ids.erase(at);
+    }
+    const boost::json::value message = kept.json;
+    byId.insert_or_assign(kept.view.messageId, message);
+    ids.emplace_back(kept.view.messageId);
+    patch.emplace_back(patchOperation({"messagesById", kept.view.messageId}, &message));
+    const boost::json::value order = ids;
+    patch.emplace_back(patchOperation({"messagesOrder"}, &order));
+    const boost::json::value changed = friendView.toJson();
+    compact["friendsById"].as_object()[otherId] = changed;
+    patch.emplace_back(patchOperation({"friendsById", otherId}, &changed));
+    return patch;
+  });
 }
 
 void SocialService::notify(const std::string& accountId, const std::string& cause) {
@@ -497,9 +605,9 @@ bool SocialService::replaySharedWith(const std::string& accountId, const std::st
 }
 
 void SocialService::battleChanged(const std::string& accountId) {
+  constexpr auto cause = "friendPresenceUpdated";
   const auto friends = friendsByAccount_.find(accountId);
   if (friends == friendsByAccount_.end()) return;
-  std::erase_if(wire_, [](const auto& entry) { return expiredState(entry); });
   // What every friend is shown of the account, found once: whether it is online and the
   // room of its battle. Each friend's connection is sent its entry alone, on the state it
   // was sent last; its other entries and the messages are not made again for it.
@@ -510,49 +618,27 @@ void SocialService::battleChanged(const std::string& accountId) {
   for (const auto& friendId : friends->second) {
     auto* session = accounts_.liveSession(friendId);
     if (session == nullptr) continue;
-    const auto known = wire_.find(session);
+    auto* state = sentState(*session);
     const boost::json::value* entry = nullptr;
-    if (known != wire_.end() && (known->second.revision > 0) == session->wireV2Enabled()) {
-      if (const auto* byId = known->second.base->if_contains("friendsById"); byId != nullptr && byId->is_object()) {
+    if (state != nullptr) {
+      if (const auto* byId = state->base->if_contains("friendsById"); byId != nullptr && byId->is_object()) {
         entry = byId->get_object().if_contains(accountId);
       }
     }
     if (entry == nullptr || !entry->is_object()) {
-      notify(friendId, "friendPresenceUpdated");
+      notify(friendId, cause);
       continue;
     }
     auto changed = protocol::OnlineFriendView::fromJson(entry->get_object());
     changed.online = online;
     changed.battleRoomId = room;
-    boost::json::value value = changed.toJson();
-    auto after = std::make_shared<boost::json::object>(*known->second.base);
-    (*after)["friendsById"].as_object()[accountId] = value;
-    auto before = std::exchange(known->second.base, after);
-    if (!session->wireV2Enabled()) {
-      session->sendBuiltInBatch(
-          [after = std::move(after)] {
-            OnlineEnvelope message;
-            message.type = "friendPresenceUpdated";
-            message.payload["social"] = plainSocial(*after);
-            return message;
-          },
-          batch);
-      continue;
-    }
-    const auto revision = ++known->second.revision;
-    session->sendBuiltInBatch([before = std::move(before), after = std::move(after), revision, accountId, value = std::move(value)] {
+    sendChange(*session, *state, cause, [&](boost::json::object& compact) {
+      const boost::json::value value = changed.toJson();
+      compact["friendsById"].as_object()[accountId] = value;
       boost::json::array patch;
       patch.emplace_back(patchOperation({"friendsById", accountId}, &value));
-      OnlineEnvelope message;
-      message.type = "socialDelta";
-      message.payload = {{"baseRevision", revision - 1},
-                         {"revision", revision},
-                         {"baseStateDigest", protocol::onlineStateDigest(*before)},
-                         {"patch", std::move(patch)},
-                         {"stateDigest", protocol::onlineStateDigest(*after)},
-                         {"cause", "friendPresenceUpdated"}};
-      return message;
-    }, batch);
+      return patch;
+    }, &batch);
   }
   if (!batch.empty()) batch.start();
 }

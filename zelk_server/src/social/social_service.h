@@ -3,6 +3,7 @@
 #include "accounts/account_service.h"
 #include "decks/deck_service.h"
 #include "message_registry.h"
+#include "outgoing_batch.h"
 #include "service_storage.h"
 // The social records reach the match state, which has a member named like one of Qt's keywords.
 #pragma push_macro("slots")
@@ -78,10 +79,16 @@ class SocialService {
 
  private:
   // What a connection was sent last, in the compact form, and its revision on wire v2.
+  // A change of one part of it is made there, in place unless a message being made still
+  // holds it, rather than the whole state being made again.
   struct WireState {
     std::weak_ptr<const void> alive;
-    std::shared_ptr<const boost::json::object> base;
+    std::shared_ptr<boost::json::object> base;
     std::int64_t revision = 0;
+    // On wire v2, the digest of `base`.
+    std::string digest;
+    // The order of the latest message `base` holds.
+    std::int64_t latestOrder = 0;
   };
   // A stored message as every view shows it, kept beside the table: a view, a message's
   // change and a replay's access check must not read and parse the conversations on the loop.
@@ -95,12 +102,29 @@ class SocialService {
   [[nodiscard]] static ConversationKey conversationKey(const std::string& one, const std::string& other);
   // Keeps the message in its place, by order, in its conversation, which then lets go of
   // its oldest past what it keeps.
-  void keepMessage(std::int64_t order, protocol::OnlineFriendMessageView message);
+  // its oldest past what it keeps: their ids.
+  std::vector<std::string> keepMessage(std::int64_t order, protocol::OnlineFriendMessageView message);
   void forgetMessage(const KeptMessage& kept);
   // The account's social view; its messages only when asked for, else their kept forms.
   [[nodiscard]] protocol::OnlineSocialView viewOf(const std::string& accountId, bool withMessages,
                                                   std::vector<const KeptMessage*>* kept) const;
-  [[nodiscard]] std::shared_ptr<const boost::json::object> compactStateOf(const std::string& accountId) const;
+  [[nodiscard]] std::shared_ptr<boost::json::object> compactStateOf(const std::string& accountId,
+                                                                   std::int64_t* latestOrder = nullptr) const;
+  // The friend's last message time and unread count in the account's conversation with them.
+  void countConversation(protocol::OnlineFriendView& friendView, const std::string& accountId) const;
+  // The connection's state as it was last sent, when it can be changed in part: a state of
+  // the connection's kind (a revision on wire v2, none otherwise).
+  [[nodiscard]] WireState* sentState(const Session& session);
+  // Changes the state last sent to the connection with `change`, which gives the patch
+  // operations it made, and sends the change: a delta on wire v2, the whole view otherwise
+  // (as `cause`), made off the loop (in `batch` when given).
+  void sendChange(Session& session, WireState& state, const std::string& cause,
+                  const std::function<boost::json::array(boost::json::object& compact)>& change,
+                  OutgoingBatch* batch = nullptr);
+  // Tells the account of a message just kept in its conversation with `otherId` (and of the
+  // ones it let go) by that change alone, or by its whole state when it cannot.
+  void notifyKept(const std::string& accountId, const std::string& otherId, const KeptMessage& kept,
+                  const std::vector<std::string>& letGo);
   // Writes a new message to the table under its order.
   static void writeMessage(const ServiceDatabase& database, std::int64_t order,
                            const protocol::OnlineFriendMessageView& message);
