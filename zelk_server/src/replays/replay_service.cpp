@@ -95,17 +95,33 @@ QSqlDatabase openReplayConnection(const QString& connectionName, const QString& 
   return db;
 }
 
+// What a list shows of a replay, kept in a table of its own: read beside the replay, it
+// would be reached only through the replay's own text.
+void keepSummary(const QSqlDatabase& database, const QString& replayId, const QString& accountId,
+                 const protocol::OnlineReplaySummary& summary) {
+  QSqlQuery insert(database);
+  insert.prepare(QStringLiteral(
+      "INSERT OR REPLACE INTO replay_summaries (replay_id, account_id, finished_at, summary) VALUES (?, ?, ?, ?)"));
+  insert.addBindValue(replayId);
+  insert.addBindValue(accountId);
+  insert.addBindValue(QString::fromStdString(protocol::formatUtcDateTime(summary.finishedAtUtc)));
+  insert.addBindValue(QString::fromStdString(boost::json::serialize(summary.toJson())));
+  replayServiceRun(insert);
+}
+
 void insertReplay(const QSqlDatabase& database, const std::string& accountId, const OnlineCompactReplayData& replay) {
   QSqlQuery insert(database);
   insert.prepare(QStringLiteral(
-      "INSERT INTO replays (replay_id, account_id, match_id, finished_at, replay, summary) VALUES (?, ?, ?, ?, ?, ?)"));
+      "INSERT INTO replays (replay_id, account_id, match_id, finished_at, replay) VALUES (?, ?, ?, ?, ?)"));
   insert.addBindValue(QString::fromStdString(replay.summary.replayId));
   insert.addBindValue(QString::fromStdString(accountId));
   insert.addBindValue(QString::fromStdString(replay.summary.matchId));
   insert.addBindValue(QString::fromStdString(protocol::formatUtcDateTime(replay.summary.finishedAtUtc)));
   insert.addBindValue(QString::fromStdString(boost::json::serialize(replay.toJson())));
-  insert.addBindValue(QString::fromStdString(boost::json::serialize(replay.summary.toJson())));
   replayServiceRun(insert);
+  // After the replay: a list starts from the replays, so a summary never names one that is
+  // not stored, and a replay whose summary is missing (a crash in between) is read whole.
+  keepSummary(database, QString::fromStdString(replay.summary.replayId), QString::fromStdString(accountId), replay.summary);
 }
 
 // Replays stored before their summaries were kept beside them get theirs, a few at a time
@@ -115,10 +131,11 @@ void keepMissingSummaries(const QSqlDatabase& database) {
   constexpr int perTransaction = 50;
   QSqlQuery missing(database);
   missing.setForwardOnly(true);
-  missing.prepare(QStringLiteral("SELECT replay_id FROM replays WHERE summary IS NULL"));
+  missing.prepare(QStringLiteral("SELECT r.replay_id, r.account_id FROM replays r LEFT JOIN replay_summaries s "
+                                 "ON s.replay_id = r.replay_id WHERE s.replay_id IS NULL"));
   replayServiceRun(missing);
-  std::vector<QString> replayIds;
-  while (missing.next()) replayIds.push_back(missing.value(0).toString());
+  std::vector<std::pair<QString, QString>> replayIds;
+  while (missing.next()) replayIds.emplace_back(missing.value(0).toString(), missing.value(1).toString());
   missing.finish();
   for (std::size_t first = 0; first < replayIds.size(); first += perTransaction) {
     auto connection = database;
@@ -126,21 +143,18 @@ void keepMissingSummaries(const QSqlDatabase& database) {
     for (std::size_t index = first; index < std::min(replayIds.size(), first + perTransaction); ++index) {
       QSqlQuery read(database);
       read.prepare(QStringLiteral("SELECT replay FROM replays WHERE replay_id = ?"));
-      read.addBindValue(replayIds[index]);
+      const auto& [replayId, accountId] = replayIds[index];
+      read.addBindValue(replayId);
       replayServiceRun(read);
       if (!read.next()) continue;
-      std::string summary;
+      std::optional<protocol::OnlineReplaySummary> summary;
       try {
-        summary = boost::json::serialize(replayFromText(read.value(0).toString()).summary.toJson());
+        summary = replayFromText(read.value(0).toString()).summary;
       } catch (const std::exception& failure) {
-        qWarning("The replay %s has no summary: %s", qPrintable(replayIds[index]), failure.what());
+        qWarning("The replay %s has no summary: %s", qPrintable(replayId), failure.what());
         continue;
       }
-      QSqlQuery update(database);
-      update.prepare(QStringLiteral("UPDATE replays SET summary = ? WHERE replay_id = ?"));
-      update.addBindValue(QString::fromStdString(summary));
-      update.addBindValue(replayIds[index]);
-      replayServiceRun(update);
+      keepSummary(database, replayId, accountId, *summary);
     }
     if (!connection.commit()) throwStorageFailure(connection, "replay summaries");
   }
@@ -188,23 +202,17 @@ ReplayService::ReplayService(const QString& databasePath, const AccountService& 
   QSqlQuery query(db);
   query.prepare(QStringLiteral(
       "CREATE TABLE IF NOT EXISTS replays (replay_id TEXT PRIMARY KEY, account_id TEXT NOT NULL, match_id TEXT NOT NULL, "
-      "finished_at TEXT NOT NULL, replay TEXT NOT NULL, summary TEXT)"));
+      "finished_at TEXT NOT NULL, replay TEXT NOT NULL)"));
   replayServiceRun(query);
-  // What a list shows of each replay is kept beside it; a file of before that has none.
-  bool summaries = false;
-  QSqlQuery columns(db);
-  columns.prepare(QStringLiteral("PRAGMA table_info(replays)"));
-  replayServiceRun(columns);
-  while (columns.next()) summaries = summaries || columns.value(1).toString() == QLatin1String("summary");
-  columns.finish();
-  if (!summaries) {
-    QSqlQuery added(db);
-    added.prepare(QStringLiteral("ALTER TABLE replays ADD COLUMN summary TEXT"));
-    replayServiceRun(added);
+  for (const auto* statement : {
+           "CREATE TABLE IF NOT EXISTS replay_summaries (replay_id TEXT PRIMARY KEY, account_id TEXT NOT NULL, "
+           "finished_at TEXT NOT NULL, summary TEXT NOT NULL)",
+           "CREATE INDEX IF NOT EXISTS replays_by_account ON replays (account_id, finished_at)",
+       }) {
+    QSqlQuery made(db);
+    made.prepare(QString::fromUtf8(statement));
+    replayServiceRun(made);
   }
-  QSqlQuery byAccount(db);
-  byAccount.prepare(QStringLiteral("CREATE INDEX IF NOT EXISTS replays_by_account ON replays (account_id, finished_at)"));
-  replayServiceRun(byAccount);
 
   storageConnectionName_ = QLatin1String(storageThreadConnectionPrefix) + QStringLiteral("replays_%1").arg(number);
   storageThread_ = std::make_unique<QThread>();
@@ -326,6 +334,10 @@ std::optional<std::string> ReplayService::keepReplay(
     // Every write after the first goes through the storage thread's connection.
     runOnStorageThread(
         [this, replayId = replay.summary.replayId] {
+          QSqlQuery summary(database());
+          summary.prepare(QStringLiteral("DELETE FROM replay_summaries WHERE replay_id = ?"));
+          summary.addBindValue(QString::fromStdString(replayId));
+          (void)summary.exec();
           QSqlQuery remove(database());
           remove.prepare(QStringLiteral("DELETE FROM replays WHERE replay_id = ?"));
           remove.addBindValue(QString::fromStdString(replayId));
@@ -397,18 +409,20 @@ void ReplayService::replyWithReplay(Session& session, const OnlineEnvelope& requ
 boost::json::array ReplayService::replaySummaries(const std::string& accountId) const {
   QSqlQuery query(database());
   query.setForwardOnly(true);
-  // The replay itself only for one stored before its summary was kept beside it.
-  query.prepare(QStringLiteral("SELECT CAST(summary AS BLOB), CASE WHEN summary IS NULL THEN replay END FROM replays "
-                               "WHERE account_id = ? ORDER BY finished_at DESC, replay_id"));
+  query.prepare(QStringLiteral("SELECT r.replay_id, CAST(s.summary AS BLOB) FROM replays r LEFT JOIN replay_summaries s "
+                               "ON s.replay_id = r.replay_id WHERE r.account_id = ? ORDER BY r.finished_at DESC, r.replay_id"));
   query.addBindValue(QString::fromStdString(accountId));
   replayServiceRun(query);
   boost::json::array replays;
   while (query.next()) {
-    if (query.value(0).isNull()) {
-      replays.emplace_back(replayFromText(query.value(1).toString()).summary.toJson());
+    // The replay itself only for one stored before its summary was kept.
+    if (query.value(1).isNull()) {
+      if (const auto text = replayText(query.value(0).toString().toStdString())) {
+        replays.emplace_back(replayFromBytes(*text).summary.toJson());
+      }
       continue;
     }
-    const auto summary = query.value(0).toByteArray();
+    const auto summary = query.value(1).toByteArray();
     replays.emplace_back(protocol::parseWireJson(std::string_view(summary.constData(), static_cast<std::size_t>(summary.size()))));
   }
   return replays;

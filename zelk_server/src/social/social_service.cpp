@@ -505,7 +505,6 @@ std::function<OnlineEnvelope()> SocialService::socialMessage(Session& session, c
 }
 
 SocialService::WireState* SocialService::sentState(const Session& session) {
-  std::erase_if(wire_, [](const auto& entry) { return expiredState(entry); });
   const auto known = wire_.find(&session);
   if (known == wire_.end() || (known->second.revision > 0) != session.wireV2Enabled()) return nullptr;
   return &known->second;
@@ -549,6 +548,7 @@ void SocialService::notifyKept(const std::string& accountId, const std::string& 
   constexpr auto cause = "friendMessageReceived";
   auto* session = accounts_.liveSession(accountId);
   if (session == nullptr) return;
+  std::erase_if(wire_, [](const auto& entry) { return expiredState(entry); });
   auto* state = sentState(*session);
   const boost::json::object* entry = nullptr;
   if (state != nullptr && areFriends(accountId, otherId)) {
@@ -613,6 +613,7 @@ void SocialService::battleChanged(const std::string& accountId) {
   // was sent last; its other entries and the messages are not made again for it.
   const bool online = accounts_.liveSession(accountId) != nullptr;
   const auto room = battleRoomOf ? battleRoomOf(accountId) : std::nullopt;
+  std::erase_if(wire_, [](const auto& entry) { return expiredState(entry); });
   // Made by one worker job for every friend, which wakes the loop once to write them all.
   OutgoingBatch batch;
   for (const auto& friendId : friends->second) {

@@ -253,7 +253,7 @@ TEST(StoredReplaysOfBefore, AreListedAndGetTheirSummariesKept) {
     std::optional<QString> summary;
     if (database.open()) {
       QSqlQuery read(database);
-      if (read.exec(QStringLiteral("SELECT summary FROM replays")) && read.next() && !read.value(0).isNull()) {
+      if (read.exec(QStringLiteral("SELECT summary FROM replay_summaries")) && read.next()) {
         summary = read.value(0).toString();
       }
     }
