@@ -14,6 +14,19 @@
 // times at once, expanded (`branch` 0) or a position of it (`branch` 1), every answer one
 // the server made already. The counters as above, per request.
 //
+// BM_FriendsMatchEndsAtOnce: as BM_MatchEndsAtOnce, but the two players of each match are
+// friends with a conversation of `posts` messages, stored before the stand-in starts; the
+// window lasts until both players are told of the result and of the replay posted to it.
+//
+// BM_PresenceToOnlineFriends: a player with `friends` friends online (wire v2, each holding
+// its social state) plays `matches` private matches, one after the other, against a player
+// who is not a friend and concedes; every start and end tells each friend. Counted per match,
+// once every friend has been told.
+//
+// BM_ReplayListRequests: `players` players each hold `replays` replays of a long match,
+// stored before the stand-in starts; each then asks for their list `asks` times at once.
+// Counted per request: the answers, and those refused for asking too often.
+//
 // ZELK_BENCHMARK_SERVER names another server executable to compare against, and
 // ZELK_BENCHMARK_TRUSTED_CA the authority its build signed its certificate with.
 #include "zelk_build_settings.h"
@@ -25,6 +38,7 @@
 #include "matches/match_wire_forms.h"
 #include "replays/replay_service.h"
 #include "online_envelope.h"
+#include "social_records.h"
 #include "wire_frames.h"
 #include "standin_benchmark_support.h"
 
@@ -38,6 +52,9 @@
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -47,6 +64,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <deque>
 #include <map>
@@ -215,6 +233,7 @@ struct Seat {
   std::int64_t sequence = -1;
   bool finished = false;
   bool replayReady = false;
+  int posts = 0;
 
   // Takes in what arrived.
   void absorb() {
@@ -222,6 +241,7 @@ struct Seat {
       const auto envelope = std::move(connection->inbox.front());
       connection->inbox.pop_front();
       if (envelope.type == "replayReady") replayReady = true;
+      if (envelope.type == "friendMessageReceived") ++posts;
       const boost::json::object* shown = nullptr;
       if (envelope.type == "matchSnapshot") shown = &envelope.payload;
       if (envelope.type == "actionAccepted" || envelope.type == "opponentAction") {
@@ -344,6 +364,322 @@ void BM_MatchEndsAtOnce(benchmark::State& state) {
 BENCHMARK(BM_MatchEndsAtOnce)
     ->ArgNames({"matches", "actions"})
     ->Args({50, 120})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// Runs `work` on the SQLite file of the stand-in's folder.
+void onStoredFile(const Server& server, const char* file, const std::function<void(QSqlDatabase&)>& work) {
+  {
+    auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("benchmark_seed"));
+    database.setDatabaseName(server.folder.filePath(QStringLiteral("data/") + QLatin1String(file)));
+    if (!database.open()) throw std::runtime_error("cannot open " + std::string(file));
+    database.transaction();
+    work(database);
+    if (!database.commit()) throw std::runtime_error("cannot seed " + std::string(file) + ": " + database.lastError().text().toStdString());
+    database.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("benchmark_seed"));
+}
+
+void run(QSqlQuery& query) {
+  if (!query.exec()) throw std::runtime_error("a seed failed: " + query.lastError().text().toStdString());
+}
+
+// Each asks the other: the second request answers the first.
+void befriend(Connection& one, const std::string& oneName, Connection& other, const std::string& otherName) {
+  if (ask(one, "sendFriendRequest", {{"username", otherName}}, 30'000, true).type != "mutationAccepted" ||
+      ask(other, "sendFriendRequest", {{"username", oneName}}, 30'000, true).type != "mutationAccepted") {
+    throw std::runtime_error("not friends");
+  }
+}
+
+// A private match between the two, started with the host first.
+void startMatch(Seat& host, Seat& guest) {
+  const auto created = ask(*host.connection, "createPrivateRoom",
+                           {{"deckId", "starter-st01"}, {"format", "standard"}, {"timerEnabled", false}, {"playmatId", ""}});
+  if (created.type != "roomCreated") throw std::runtime_error("no room: " + created.type);
+  const auto code = created.payload.at("room").at("privateRoomCode");
+  if (ask(*guest.connection, "joinPrivateRoom", {{"code", code}, {"deckId", "starter-st02"}}).type != "roomJoined") {
+    throw std::runtime_error("not joined");
+  }
+  ask(*host.connection, "chooseFirstPlayer", {{"hostStarts", true}});
+}
+
+void BM_FriendsMatchEndsAtOnce(benchmark::State& state) {
+  const auto matchCount = static_cast<int>(state.range(0));
+  const auto posts = static_cast<int>(state.range(1));
+  constexpr int actionsBefore = 20;
+  for (auto _ : state) {
+    Server server;
+    const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
+    const auto nameOf = [&](const char* side, int number) { return side + std::to_string(number) + "_" + stamp; };
+    std::vector<std::array<std::string, 2>> accountIds(static_cast<std::size_t>(matchCount));
+    {
+      std::vector<std::unique_ptr<Connection>> players;
+      for (int number = 0; number < matchCount; ++number) {
+        auto& ids = accountIds[static_cast<std::size_t>(number)];
+        auto host = signedInPlayer(server.port, nameOf("host", number), false, &ids[0]);
+        auto guest = signedInPlayer(server.port, nameOf("guest", number), false, &ids[1]);
+        befriend(*host, nameOf("host", number), *guest, nameOf("guest", number));
+        players.push_back(std::move(host));
+        players.push_back(std::move(guest));
+      }
+      for (auto& player : players) player->close();
+    }
+    // Their conversations, as they stand after that many posts.
+    server.restart([&] {
+      onStoredFile(server, "social.sqlite", [&](QSqlDatabase& database) {
+        std::int64_t order = 0;
+        const auto sentAt = std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()) - std::chrono::hours(1);
+        for (int number = 0; number < matchCount; ++number) {
+          const auto& ids = accountIds[static_cast<std::size_t>(number)];
+          for (int post = 0; post < posts; ++post) {
+            const int from = post % 2;
+            zelk::protocol::OnlineFriendMessageView message{
+                .messageId = "post-" + std::to_string(number) + "-" + std::to_string(post),
+                .fromAccountId = ids[static_cast<std::size_t>(from)],
+                .fromUsername = nameOf(from == 0 ? "host" : "guest", number),
+                .toAccountId = ids[static_cast<std::size_t>(1 - from)],
+                .toUsername = nameOf(from == 0 ? "guest" : "host", number),
+                .body = "A message of an ordinary length, number " + std::to_string(post) + ", about the last game.",
+                .createdAtUtc = sentAt + std::chrono::milliseconds(post)};
+            message.messageType = "text";
+            message.readAtUtc = message.createdAtUtc;
+            QSqlQuery insert(database);
+            insert.prepare(QStringLiteral("INSERT INTO friend_messages (message_id, from_id, to_id, sent_order, message) "
+                                          "VALUES (?, ?, ?, ?, ?)"));
+            insert.addBindValue(QString::fromStdString(message.messageId));
+            insert.addBindValue(QString::fromStdString(message.fromAccountId));
+            insert.addBindValue(QString::fromStdString(message.toAccountId));
+            insert.addBindValue(static_cast<qlonglong>(++order));
+            insert.addBindValue(QString::fromStdString(boost::json::serialize(message.toJson())));
+            run(insert);
+          }
+        }
+      });
+    });
+    std::vector<std::array<Seat, 2>> matches(static_cast<std::size_t>(matchCount));
+    for (int number = 0; number < matchCount; ++number) {
+      auto& [host, guest] = matches[static_cast<std::size_t>(number)];
+      host.connection = signedInPlayer(server.port, nameOf("host", number), false);
+      guest.connection = signedInPlayer(server.port, nameOf("guest", number), false);
+      ask(*host.connection, "listSocial");
+      ask(*guest.connection, "listSocial");
+      startMatch(host, guest);
+    }
+    const auto settled = [&](std::int64_t sequence) {
+      return runUntil(
+          [&] {
+            for (auto& match : matches) {
+              for (auto& seat : match) {
+                seat.absorb();
+                if (seat.sequence < sequence) return false;
+              }
+            }
+            return true;
+          },
+          60'000);
+    };
+    if (!settled(0)) throw std::runtime_error("the matches did not start");
+    for (int played = 1; played <= actionsBefore; ++played) {
+      for (auto& match : matches) {
+        for (auto& seat : match) {
+          if (const auto step = seat.plainStep()) {
+            submit(seat, *step);
+            break;
+          }
+        }
+      }
+      if (!settled(played)) throw std::runtime_error("an action was not answered");
+    }
+    for (auto& match : matches) {
+      for (auto& seat : match) seat.posts = 0;
+    }
+
+    Pinger pinger(server.port);
+    QThread::msleep(1'000);
+    const double perPing = loopSecondsPerPing(server, pinger);
+    const Window window(server, pinger);
+    pinger.measuring = true;
+    for (auto& match : matches) submit(match[1], {.type = zelk::engine::GameActionType::concede, .playerId = ""});
+    // Both posts, the result's and the replay's, reach both players.
+    const bool ended = runUntil(
+        [&] {
+          for (auto& match : matches) {
+            for (auto& seat : match) {
+              seat.absorb();
+              if (!seat.finished || !seat.replayReady || seat.posts < 2) return false;
+            }
+          }
+          return true;
+        },
+        120'000);
+    QThread::msleep(500);
+    pinger.measuring = false;
+    window.print(state, "match_end", matchCount, pinger.roundTrips(), perPing);
+    state.counters["all_told"] = ended ? 1 : 0;
+    state.counters["pinger_cpu_per_ping_ms"] = perPing * 1000.0;
+    for (auto& match : matches) {
+      for (auto& seat : match) seat.connection->close();
+    }
+  }
+}
+BENCHMARK(BM_FriendsMatchEndsAtOnce)
+    ->ArgNames({"matches", "posts"})
+    ->Args({50, 100})
+    ->Args({50, 1'000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+void BM_PresenceToOnlineFriends(benchmark::State& state) {
+  const auto friendCount = static_cast<int>(state.range(0));
+  const auto matchCount = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    Server server;
+    const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
+    Seat player;
+    Seat opponent;
+    const auto playerName = "player_" + stamp;
+    player.connection = signedInPlayer(server.port, playerName, false);
+    opponent.connection = signedInPlayer(server.port, "opponent_" + stamp, false);
+    std::vector<std::unique_ptr<Connection>> friends;
+    std::vector<int> told(static_cast<std::size_t>(friendCount), 0);
+    for (int number = 0; number < friendCount; ++number) {
+      const auto name = "friend" + std::to_string(number) + "_" + stamp;
+      friends.push_back(signedInPlayer(server.port, name, true));
+      befriend(*friends.back(), name, *player.connection, playerName);
+      ask(*friends.back(), "listSocial");
+      friends.back()->onEnvelope = [&told, number](const OnlineEnvelope& envelope) {
+        const auto* cause = envelope.payload.if_contains("cause");
+        if (envelope.type == "friendPresenceUpdated" || (cause != nullptr && *cause == "friendPresenceUpdated")) {
+          ++told[static_cast<std::size_t>(number)];
+        }
+      };
+    }
+    Pinger pinger(server.port);
+    QThread::msleep(1'000);
+    const double perPing = loopSecondsPerPing(server, pinger);
+    std::fill(told.begin(), told.end(), 0);
+    const Window window(server, pinger);
+    pinger.measuring = true;
+    bool allTold = true;
+    for (int match = 0; match < matchCount; ++match) {
+      player.finished = opponent.finished = player.replayReady = opponent.replayReady = false;
+      player.sequence = opponent.sequence = -1;
+      startMatch(player, opponent);
+      if (!runUntil([&] { player.absorb(); opponent.absorb(); return opponent.sequence >= 0; }, 60'000)) {
+        throw std::runtime_error("the match did not start");
+      }
+      submit(opponent, {.type = zelk::engine::GameActionType::concede, .playerId = ""});
+      if (!runUntil([&] {
+            player.absorb();
+            opponent.absorb();
+            return player.finished && opponent.finished && player.replayReady && opponent.replayReady;
+          }, 60'000)) {
+        throw std::runtime_error("the match did not end");
+      }
+      // Each friend is told of the start and of the end.
+      allTold = runUntil([&] {
+        return std::all_of(told.begin(), told.end(), [&](int count) { return count >= 2 * (match + 1); });
+      }, 60'000) && allTold;
+      ask(*player.connection, "leaveRoom");
+      ask(*opponent.connection, "leaveRoom");
+    }
+    pinger.measuring = false;
+    window.print(state, "match", matchCount, pinger.roundTrips(), perPing);
+    state.counters["all_told"] = allTold ? 1 : 0;
+    state.counters["pinger_cpu_per_ping_ms"] = perPing * 1000.0;
+  }
+}
+BENCHMARK(BM_PresenceToOnlineFriends)
+    ->ArgNames({"friends", "matches"})
+    ->Args({0, 10})
+    ->Args({50, 10})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+void BM_ReplayListRequests(benchmark::State& state) {
+  const auto playerCount = static_cast<int>(state.range(0));
+  const auto replayCount = static_cast<int>(state.range(1));
+  const auto asksEach = static_cast<int>(state.range(2));
+  for (auto _ : state) {
+    Server server;
+    const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
+    const auto nameOf = [&](int number) { return "lister" + std::to_string(number) + "_" + stamp; };
+    std::vector<std::string> accountIds(static_cast<std::size_t>(playerCount));
+    for (int number = 0; number < playerCount; ++number) {
+      signedInPlayer(server.port, nameOf(number), true, &accountIds[static_cast<std::size_t>(number)])->close();
+    }
+    // Each player's replays, as finished matches leave them.
+    server.restart([&] {
+      onStoredFile(server, "replays.sqlite", [&](QSqlDatabase& database) {
+        for (int number = 0; number < playerCount; ++number) {
+          const auto& accountId = accountIds[static_cast<std::size_t>(number)];
+          auto replay = longReplay("replay-listed-" + std::to_string(number), accountId);
+          const auto finished = replay.summary.finishedAtUtc;
+          for (int kept = 0; kept < replayCount; ++kept) {
+            replay.summary.replayId = "replay-listed-" + std::to_string(number) + "-" + std::to_string(kept);
+            replay.summary.matchId = "match-listed-" + std::to_string(number) + "-" + std::to_string(kept);
+            replay.summary.finishedAtUtc = finished - std::chrono::minutes(kept);
+            QSqlQuery insert(database);
+            insert.prepare(QStringLiteral("INSERT INTO replays (replay_id, account_id, match_id, finished_at, replay) "
+                                          "VALUES (?, ?, ?, ?, ?)"));
+            insert.addBindValue(QString::fromStdString(replay.summary.replayId));
+            insert.addBindValue(QString::fromStdString(accountId));
+            insert.addBindValue(QString::fromStdString(replay.summary.matchId));
+            insert.addBindValue(QString::fromStdString(zelk::protocol::formatUtcDateTime(replay.summary.finishedAtUtc)));
+            insert.addBindValue(QString::fromStdString(boost::json::serialize(replay.toJson())));
+            run(insert);
+          }
+        }
+      });
+    });
+    std::vector<std::unique_ptr<Connection>> players;
+    for (int number = 0; number < playerCount; ++number) players.push_back(signedInPlayer(server.port, nameOf(number), true));
+    // What the stand-in does with replays it finds at its start is over before the measure.
+    QThread::msleep(3'000);
+    Pinger pinger(server.port);
+    QThread::msleep(1'000);
+    const double perPing = loopSecondsPerPing(server, pinger);
+    const Window window(server, pinger);
+    pinger.measuring = true;
+    int listed = 0;
+    int refused = 0;
+    int wrongLength = 0;
+    for (auto& player : players) {
+      player->onEnvelope = [&](const OnlineEnvelope& envelope) {
+        if (!envelope.requestId || !envelope.requestId->starts_with("list-")) return;
+        if (envelope.type == "replayList") {
+          ++listed;
+          if (envelope.payload.at("replays").as_array().size() != static_cast<std::size_t>(replayCount)) ++wrongLength;
+        } else {
+          ++refused;
+        }
+      };
+      for (int asked = 0; asked < asksEach; ++asked) {
+        player->sendText(R"({"type":"listReplays","payload":{},"requestId":"list-)" + QByteArray::number(asked) + R"("})");
+      }
+    }
+    const int total = playerCount * asksEach;
+    const bool answered = runUntil([&] { return listed + refused >= total; }, 300'000);
+    QThread::msleep(200);
+    pinger.measuring = false;
+    window.print(state, "request", total, pinger.roundTrips(), perPing);
+    state.counters["listed"] = listed;
+    state.counters["refused"] = refused;
+    state.counters["wrong_length"] = wrongLength;
+    state.counters["all_answered"] = answered ? 1 : 0;
+    state.counters["pinger_cpu_per_ping_ms"] = perPing * 1000.0;
+    for (auto& player : players) player->close();
+  }
+}
+BENCHMARK(BM_ReplayListRequests)
+    ->ArgNames({"players", "replays", "asks"})
+    ->Args({20, 40, 10})
+    ->Args({1, 40, 50})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

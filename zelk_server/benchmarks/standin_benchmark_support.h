@@ -91,36 +91,18 @@ inline cpu_set_t coresOf(const QString& list) {
 // The stand-in in a process of its own, with external sign-in on its test page.
 // `inChild` runs in the child before the server starts (a limit of descriptors, say).
 struct Server {
-  explicit Server(std::function<void()> inChild = nullptr) {
+  explicit Server(std::function<void()> inChild = nullptr) : inChild_(std::move(inChild)) {
     application();
-    QString program = qEnvironmentVariable("ZELK_BENCHMARK_SERVER");
-    if (program.isEmpty()) program = QStringLiteral(ZELK_SERVER_EXECUTABLE);
-    process.setProgram(program);
-    process.setArguments({QStringLiteral("--production-ports"), QStringLiteral("0,0"), QStringLiteral("--development-port"),
-                          QStringLiteral("0"), QStringLiteral("--content-port"), QStringLiteral("0"),
-                          QStringLiteral("--data-dir"), folder.filePath(QStringLiteral("data")),
-                          QStringLiteral("--external-sign-in-test-page")});
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    std::optional<cpu_set_t> cores;
-    if (const auto list = qEnvironmentVariable("ZELK_BENCHMARK_SERVER_CORES"); !list.isEmpty()) cores = coresOf(list);
-    if (cores || inChild) {
-      // Set in the child before the server starts, so that each of its threads inherits it.
-      process.setChildProcessModifier([cores, inChild = std::move(inChild)] {
-        if (cores) sched_setaffinity(0, sizeof(*cores), &*cores);
-        if (inChild) inChild();
-      });
-    }
-    process.start();
-    QByteArray output;
-    static const QRegularExpression ready(QStringLiteral(R"(production=(\d+),)"));
-    while (process.waitForReadyRead(60'000)) {
-      output += process.readAllStandardOutput();
-      if (const auto match = ready.match(QString::fromUtf8(output)); match.hasMatch()) {
-        port = static_cast<quint16>(match.captured(1).toUInt());
-        return;
-      }
-    }
-    throw std::runtime_error("the stand-in did not start: " + output.toStdString());
+    start();
+  }
+  // Stops the stand-in and starts it again on the same data, as a restart does;
+  // `whileStopped` runs in between (on its files, say).
+  void restart(const std::function<void()>& whileStopped = nullptr) {
+    process.terminate();
+    if (!process.waitForFinished(30'000)) process.kill();
+    process.waitForFinished(10'000);
+    if (whileStopped) whileStopped();
+    start();
   }
   ~Server() {
     process.terminate();
@@ -170,6 +152,38 @@ struct Server {
   quint16 port = 0;
 
  private:
+  void start() {
+    QString program = qEnvironmentVariable("ZELK_BENCHMARK_SERVER");
+    if (program.isEmpty()) program = QStringLiteral(ZELK_SERVER_EXECUTABLE);
+    process.setProgram(program);
+    process.setArguments({QStringLiteral("--production-ports"), QStringLiteral("0,0"), QStringLiteral("--development-port"),
+                          QStringLiteral("0"), QStringLiteral("--content-port"), QStringLiteral("0"),
+                          QStringLiteral("--data-dir"), folder.filePath(QStringLiteral("data")),
+                          QStringLiteral("--external-sign-in-test-page")});
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    std::optional<cpu_set_t> cores;
+    if (const auto list = qEnvironmentVariable("ZELK_BENCHMARK_SERVER_CORES"); !list.isEmpty()) cores = coresOf(list);
+    if (cores || inChild_) {
+      // Set in the child before the server starts, so that each of its threads inherits it.
+      process.setChildProcessModifier([cores, inChild = inChild_] {
+        if (cores) sched_setaffinity(0, sizeof(*cores), &*cores);
+        if (inChild) inChild();
+      });
+    }
+    process.start();
+    QByteArray output;
+    static const QRegularExpression ready(QStringLiteral(R"(production=(\d+),)"));
+    while (process.waitForReadyRead(60'000)) {
+      output += process.readAllStandardOutput();
+      if (const auto match = ready.match(QString::fromUtf8(output)); match.hasMatch()) {
+        port = static_cast<quint16>(match.captured(1).toUInt());
+        return;
+      }
+    }
+    throw std::runtime_error("the stand-in did not start: " + output.toStdString());
+  }
+
+  std::function<void()> inChild_;
   // A field of the socket threads' schedstat lines, in seconds, summed.
   [[nodiscard]] double socketThreadsSchedstat(int field) const {
     double seconds = 0;
@@ -497,7 +511,8 @@ inline constexpr std::array preferred{
 
 // A long match between two starter decks, each player taking the first plain step the
 // engine offers, kept as the replay of `ownerId`'s side.
-inline zelk::protocol::OnlineCompactReplayData longReplay(const std::string& replayId, const std::string& ownerId) {
+inline zelk::protocol::OnlineCompactReplayData longReplay(const std::string& replayId, const std::string& ownerId,
+                                                          std::int64_t actions = 150) {
   using zelk::engine::GameActionType;
   using zelk::engine::GameEngine;
   zelk::engine::MatchSetup setup;
@@ -514,7 +529,7 @@ inline zelk::protocol::OnlineCompactReplayData longReplay(const std::string& rep
   settle();
   const auto initial = state;
   std::vector<zelk::server::RecordedMatchAction> recorded;
-  for (std::int64_t sequence = 1; sequence <= 150 && state.status != zelk::engine::GameStatus::finished; ++sequence) {
+  for (std::int64_t sequence = 1; sequence <= actions && state.status != zelk::engine::GameStatus::finished; ++sequence) {
     std::optional<zelk::engine::GameAction> taken;
     for (const auto type : preferred) {
       for (const auto& playerId : {ownerId, std::string("opponent")}) {

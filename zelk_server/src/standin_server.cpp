@@ -179,6 +179,10 @@ void StandinServer::buildRoutesAndMessages() {
   replays_->sharedWith = [this](const std::string& accountId, const std::string& replayId) {
     return social_->replaySharedWith(accountId, replayId);
   };
+  // What a match's end posts to a conversation is written where its replays are.
+  social_->storeOffTheLoop = [this](std::function<void()> work, std::function<void()> then) {
+    replays_->runOnStorageThread(std::move(work), std::move(then));
+  };
   connectBattleStarts(*social_, *rankedQueue_, *rooms_);
   rooms_->storedDeck = [this](const std::string& accountId, const std::string& deckId) {
     return decks_->deck(accountId, deckId);

@@ -111,8 +111,9 @@ class HttpConnection : public QObject {
   }
 
   void encrypted() {
-    endHandshake();
-    timer_.start(limits_.idleTimeoutMs);
+    // A connection that only finished its TLS handshake has asked for nothing yet: it keeps
+    // its handshake's place, under a time-out of its own, until its first request comes.
+    timer_.start(std::max(limits_.firstRequestTimeoutMs, 1));
     readRequests();
     // Bytes that came in the same burst as the end of the handshake may still be
     // inside the TLS layer; nothing else would make this connection look at them.
@@ -153,7 +154,9 @@ class HttpConnection : public QObject {
           answerAndClose(404, "No web socket here");
           return;
         }
-        // From here on the socket is the web-socket server's: this object lets go of it.
+        // From here on the socket is the web-socket server's: this object lets go of it,
+        // and the bound of web sockets still opening takes over from the handshakes'.
+        endHandshake();
         QObject::disconnect(socket_, nullptr, this, nullptr);
         timer_.stop();
         setParent(nullptr);
@@ -162,6 +165,7 @@ class HttpConnection : public QObject {
         return;
       }
       socket_->skip(parsed.consumedBytes);
+      endHandshake();
       // The next request waits for this one's answer.
       asking_ = true;
       askedHeadOnly_ = parsed.request.method == "HEAD";
@@ -207,8 +211,9 @@ class HttpConnection : public QObject {
   void sendMore() {
     if (!socket_->isEncrypted()) return;
     // Idle only while nothing is asked: the handshake's last bytes, written after a request
-    // came, must not start a time-out under an answer that takes longer.
-    if (!asking_) timer_.start(limits_.idleTimeoutMs);
+    // came, must not start a time-out under an answer that takes longer; before the first
+    // request its own shorter time-out stands.
+    if (!asking_ && !handshakeEnded_) timer_.start(limits_.idleTimeoutMs);
     sendFile();
     if (closeIfSent()) return;
     readRequests();

@@ -27,8 +27,11 @@ namespace zelk::server {
 // What one port grants a single client before it lets go of it.
 struct ListenerLimits {
   int handshakeTimeoutMs = 5'000;
-  // Connections still in their TLS handshake, from all sources together and from one
-  // source (address). A source at its bound makes room by its own oldest handshake; with
+  // A connection whose TLS handshake is done must send its first request (an upgrade, say)
+  // within this long; until that request it still counts among the handshakes below.
+  int firstRequestTimeoutMs = 5'000;
+  // Connections still in their TLS handshake or not yet past their first request, from all
+  // sources together and from one source (address). A source at its bound makes room by its own oldest handshake; with
   // all taken, a newcomer from a source with fewer than the busiest takes the place of
   // that source's oldest, and any other is closed at once. A flood from one place or a
   // few never locks out a client from elsewhere, and a client of the flooded address
@@ -195,7 +198,8 @@ class TlsListener : public QObject {
   std::shared_ptr<detail::ListenerLink> link_;
   std::size_t nextHost_ = 0;
   quint64 nextConnection_ = 0;
-  // The handshakes in progress (silent connections too), and by source address, the oldest first.
+  // The handshakes in progress (silent connections too, and those done with TLS that have
+  // sent no request yet), and by source address, the oldest first.
   QHash<quint64, Handshake> handshakes_;
   QHash<QString, std::deque<quint64>> handshakesBySource_;
   QHash<QString, AcceptBucket> acceptBuckets_;

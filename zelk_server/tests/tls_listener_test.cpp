@@ -471,6 +471,42 @@ TEST_F(HttpPort, AClientFromElsewhereGetsInWhenFloodsFromAFewAddressesTakeEveryH
   EXPECT_LE(listener->handshakesInProgress(), 8);
 }
 
+// A client that finishes its TLS handshake and then says nothing at all.
+struct SilentTlsClient {
+  explicit SilentTlsClient(quint16 port, const QString& from = {}) {
+    socket.setSslConfiguration(test::trustedClientTls());
+    if (!from.isEmpty()) socket.bind(QHostAddress(from));
+    socket.connectToHostEncrypted(QStringLiteral("localhost"), port);
+  }
+  [[nodiscard]] bool closedByServer() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+  QSslSocket socket;
+};
+
+// Connections done with TLS that ask for nothing hold their handshake's place until their
+// first request: a flood of them from one address gives way as handshakes do, and a
+// client from elsewhere gets in; each is closed once its short wait for a request is over.
+TEST_F(HttpPort, BoundsConnectionsThatFinishTheirHandshakeAndAskForNothing) {
+  router.add("GET", QStringLiteral("/health"), [](const HttpRequest&) { return HttpResponse::json(R"({"ok":true})"); });
+  listen({.handshakeTimeoutMs = 5'000, .firstRequestTimeoutMs = 1'500, .maxHandshakes = 4,
+          .maxHandshakesPerSource = 3, .idleTimeoutMs = 60'000, .requests = {}});
+  std::vector<std::unique_ptr<SilentTlsClient>> silent;
+  for (int index = 0; index < 5; ++index) {
+    silent.push_back(std::make_unique<SilentTlsClient>(listener->port(), QStringLiteral("127.0.0.2")));
+    ASSERT_TRUE(waitUntil([&] { return silent.back()->socket.isEncrypted() || silent.back()->closedByServer(); }));
+  }
+  EXPECT_EQ(listener->handshakesInProgressFrom(QStringLiteral("127.0.0.2")), 3);
+  EXPECT_TRUE(waitUntil([&] { return silent[0]->closedByServer() && silent[1]->closedByServer(); }, 1'000))
+      << "the source's oldest give way to its newest";
+  EXPECT_FALSE(silent[4]->closedByServer());
+
+  HttpsExchange health(listener->port(), healthRequest(), QStringLiteral("127.0.0.3"));
+  EXPECT_TRUE(waitUntil([&] { return health.received.contains("\"ok\":true"); }, 1'000));
+  EXPECT_TRUE(waitUntil([&] {
+    return std::all_of(silent.begin(), silent.end(), [](const auto& client) { return client->closedByServer(); });
+  }, 5'000)) << "a connection that asks for nothing is kept past its wait for a first request";
+  EXPECT_EQ(listener->handshakesInProgress(), 0);
+}
+
 TEST_F(HttpPort, AnswersPipelinedRequestsOneByOneInOrder) {
   int served = 0;
   router.add("GET", QStringLiteral("/count"), [&](const HttpRequest& request) {

@@ -916,8 +916,8 @@ void RoomService::replayKept(const std::string& roomId, const std::string& match
                                                         : protocol::OnlineReplayStatus::ready;
   }
   send(ownerId, roomEnvelope(error ? "replayFailed" : "replayReady", {{"replayId", summary.replayId}}));
-  // The player's match history lists the kept replay without asking again; every replay
-  // is read for the list, on the storage thread.
+  // The player's match history lists the kept replay without asking again; the list is
+  // read on the storage thread, behind the replays stored there.
   if (!error && replays_ != nullptr) {
     replays_->replaySummariesOffTheLoop(
         ownerId, [this, alive = std::weak_ptr<const void>(alive_), ownerId](boost::json::array listed) {

@@ -96,6 +96,20 @@ QSqlDatabase openReplayConnection(const QString& connectionName, const QString& 
   return db;
 }
 
+// What a list shows of a replay, kept in a table of its own: read beside the replay, it
+// would be reached only through the replay's own text.
+void keepSummary(const QSqlDatabase& database, const QString& replayId, const QString& accountId,
+                 const protocol::OnlineReplaySummary& summary) {
+  QSqlQuery insert(database);
+  insert.prepare(QStringLiteral(
+      "INSERT OR REPLACE INTO replay_summaries (replay_id, account_id, finished_at, summary) VALUES (?, ?, ?, ?)"));
+  insert.addBindValue(replayId);
+  insert.addBindValue(accountId);
+  insert.addBindValue(QString::fromStdString(protocol::formatUtcDateTime(summary.finishedAtUtc)));
+  insert.addBindValue(QString::fromStdString(boost::json::serialize(summary.toJson())));
+  replayServiceRun(insert);
+}
+
 void insertReplay(const QSqlDatabase& database, const std::string& accountId, const OnlineCompactReplayData& replay) {
   QSqlQuery insert(database);
   insert.prepare(QStringLiteral(
@@ -106,6 +120,45 @@ void insertReplay(const QSqlDatabase& database, const std::string& accountId, co
   insert.addBindValue(QString::fromStdString(protocol::formatUtcDateTime(replay.summary.finishedAtUtc)));
   insert.addBindValue(QString::fromStdString(boost::json::serialize(replay.toJson())));
   replayServiceRun(insert);
+  // After the replay: a list starts from the replays, so a summary never names one that is
+  // not stored, and a replay whose summary is missing (a crash in between) is read whole.
+  keepSummary(database, QString::fromStdString(replay.summary.replayId), QString::fromStdString(accountId), replay.summary);
+}
+
+// Replays stored before their summaries were kept beside them get theirs, a few at a time
+// in a transaction, each read whole once; a replay that cannot be read keeps none and is
+// listed as before, from the replay itself.
+void keepMissingSummaries(const QSqlDatabase& database) {
+  constexpr int perTransaction = 50;
+  QSqlQuery missing(database);
+  missing.setForwardOnly(true);
+  missing.prepare(QStringLiteral("SELECT r.replay_id, r.account_id FROM replays r LEFT JOIN replay_summaries s "
+                                 "ON s.replay_id = r.replay_id WHERE s.replay_id IS NULL"));
+  replayServiceRun(missing);
+  std::vector<std::pair<QString, QString>> replayIds;
+  while (missing.next()) replayIds.emplace_back(missing.value(0).toString(), missing.value(1).toString());
+  missing.finish();
+  for (std::size_t first = 0; first < replayIds.size(); first += perTransaction) {
+    auto connection = database;
+    if (!connection.transaction()) throwStorageFailure(connection, "replay summaries");
+    for (std::size_t index = first; index < std::min(replayIds.size(), first + perTransaction); ++index) {
+      QSqlQuery read(database);
+      read.prepare(QStringLiteral("SELECT replay FROM replays WHERE replay_id = ?"));
+      const auto& [replayId, accountId] = replayIds[index];
+      read.addBindValue(replayId);
+      replayServiceRun(read);
+      if (!read.next()) continue;
+      std::optional<protocol::OnlineReplaySummary> summary;
+      try {
+        summary = replayFromText(read.value(0).toString()).summary;
+      } catch (const std::exception& failure) {
+        qWarning("The replay %s has no summary: %s", qPrintable(replayId), failure.what());
+        continue;
+      }
+      keepSummary(database, replayId, accountId, *summary);
+    }
+    if (!connection.commit()) throwStorageFailure(connection, "replay summaries");
+  }
 }
 
 }  // namespace
@@ -130,6 +183,7 @@ ReplayService::ReplayService(const QString& databasePath, const AccountService& 
       workers_(std::make_unique<QThreadPool>()),
       slowAnswers_(std::make_unique<ReplayAnswers>()),
       answers_(std::make_unique<QObject>()) {
+  listClock_.start();
   // One worker checks the finished matches' replays: they never take more than one core.
   workers_->setMaxThreadCount(1);
   static std::atomic<int> counter{0};
@@ -151,6 +205,15 @@ ReplayService::ReplayService(const QString& databasePath, const AccountService& 
       "CREATE TABLE IF NOT EXISTS replays (replay_id TEXT PRIMARY KEY, account_id TEXT NOT NULL, match_id TEXT NOT NULL, "
       "finished_at TEXT NOT NULL, replay TEXT NOT NULL)"));
   replayServiceRun(query);
+  for (const auto* statement : {
+           "CREATE TABLE IF NOT EXISTS replay_summaries (replay_id TEXT PRIMARY KEY, account_id TEXT NOT NULL, "
+           "finished_at TEXT NOT NULL, summary TEXT NOT NULL)",
+           "CREATE INDEX IF NOT EXISTS replays_by_account ON replays (account_id, finished_at)",
+       }) {
+    QSqlQuery made(db);
+    made.prepare(QString::fromUtf8(statement));
+    replayServiceRun(made);
+  }
 
   storageConnectionName_ = QLatin1String(storageThreadConnectionPrefix) + QStringLiteral("replays_%1").arg(number);
   storageThread_ = std::make_unique<QThread>();
@@ -174,6 +237,8 @@ ReplayService::ReplayService(const QString& databasePath, const AccountService& 
     storage_.reset();
     throw std::runtime_error(failure);
   }
+  // The replays stored before get their summaries off the loop; until then a list reads them whole.
+  runOnStorageThread([this] { keepMissingSummaries(database()); });
 }
 
 ReplayService::~ReplayService() {
@@ -270,6 +335,10 @@ std::optional<std::string> ReplayService::keepReplay(
     // Every write after the first goes through the storage thread's connection.
     runOnStorageThread(
         [this, replayId = replay.summary.replayId] {
+          QSqlQuery summary(database());
+          summary.prepare(QStringLiteral("DELETE FROM replay_summaries WHERE replay_id = ?"));
+          summary.addBindValue(QString::fromStdString(replayId));
+          (void)summary.exec();
           QSqlQuery remove(database());
           remove.prepare(QStringLiteral("DELETE FROM replays WHERE replay_id = ?"));
           remove.addBindValue(QString::fromStdString(replayId));
@@ -340,18 +409,42 @@ void ReplayService::replyWithReplay(Session& session, const OnlineEnvelope& requ
 
 boost::json::array ReplayService::replaySummaries(const std::string& accountId) const {
   QSqlQuery query(database());
-  query.prepare(QStringLiteral("SELECT replay FROM replays WHERE account_id = ? ORDER BY finished_at DESC, replay_id"));
+  query.setForwardOnly(true);
+  query.prepare(QStringLiteral("SELECT r.replay_id, CAST(s.summary AS BLOB) FROM replays r LEFT JOIN replay_summaries s "
+                               "ON s.replay_id = r.replay_id WHERE r.account_id = ? ORDER BY r.finished_at DESC, r.replay_id"));
   query.addBindValue(QString::fromStdString(accountId));
   replayServiceRun(query);
   boost::json::array replays;
-  while (query.next()) replays.emplace_back(replayFromText(query.value(0).toString()).summary.toJson());
+  while (query.next()) {
+    // The replay itself only for one stored before its summary was kept.
+    if (query.value(1).isNull()) {
+      if (const auto text = replayText(query.value(0).toString().toStdString())) {
+        replays.emplace_back(replayFromBytes(*text).summary.toJson());
+      }
+      continue;
+    }
+    const auto summary = query.value(1).toByteArray();
+    replays.emplace_back(protocol::parseWireJson(std::string_view(summary.constData(), static_cast<std::size_t>(summary.size()))));
+  }
   return replays;
 }
 
 void ReplayService::registerMessages(MessageRegistry& messages) {
   messages.add("listReplays", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = accounts_.requireSignedIn(session);
-    session.reply(request, "replayList", {{"replays", replaySummaries(accountId)}});
+    const qint64 nowMs = listClock_.elapsed();
+    if (listBudget_.waitSeconds(accountId, nowMs) > 0) {
+      throw RequestRefused("too_many_requests", "Your replays were listed a moment ago. Try again in a moment.", true);
+    }
+    listBudget_.spend(accountId, nowMs);
+    // Written out where the connection's messages are encoded.
+    session.sendBuilt([replays = replaySummaries(accountId), requestId = request.requestId]() mutable {
+      OnlineEnvelope answer;
+      answer.type = "replayList";
+      answer.payload = {{"replays", std::move(replays)}};
+      answer.requestId = requestId;
+      return answer;
+    });
   });
   messages.add("getReplay", [this](Session& session, const OnlineEnvelope& request) {
     const auto accountId = accounts_.requireSignedIn(session);

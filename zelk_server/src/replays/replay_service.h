@@ -11,6 +11,9 @@
 #include "game_state_json.h"
 #pragma pop_macro("slots")
 
+#include "accounts/account_request_limits.h"
+
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -62,9 +65,10 @@ class ReplayService {
   // (a match's replays encoded and stored) holds up no other client.
   void runOnStorageThread(std::function<void()> work, std::function<void()> then = nullptr);
   // The account's replay list, read and made on the storage thread, given to `listed` on
-  // the event loop: every replay is read whole for its summary.
+  // the event loop.
   void replaySummariesOffTheLoop(const std::string& accountId, std::function<void(boost::json::array)> listed);
-  // The account's replay list as "replayList" carries it, the latest match first.
+  // The account's replay list as "replayList" carries it, the latest match first: the
+  // summaries kept beside the replays, read without the replays themselves.
   [[nodiscard]] boost::json::array replaySummaries(const std::string& accountId) const;
   // The replay of that id, whoever it belongs to; for the staff tools.
   [[nodiscard]] std::optional<protocol::OnlineCompactReplayData> replay(const std::string& replayId) const;
@@ -75,6 +79,10 @@ class ReplayService {
   // loop; throws RequestRefused when the connection waits for too many answers already.
   void replyWithReplay(Session& session, const protocol::OnlineEnvelope& request,
                        protocol::OnlineCompactReplayData replay) const;
+
+  // How often one account's replays may be listed: a few at once, then one a second.
+  static constexpr int listBurst = 4;
+  static constexpr qint64 listIntervalMs = 1'000;
 
  private:
   // Ends the storage thread once it has done all it was given.
@@ -88,6 +96,8 @@ class ReplayService {
   [[nodiscard]] std::optional<std::string> visibleReplayKey(const std::string& accountId, const std::string& replayId) const;
 
   QString connectionName_;
+  RequestBudget listBudget_{listBurst, listIntervalMs};
+  QElapsedTimer listClock_;
   QString storageConnectionName_;
   const AccountService& accounts_;
   // The thread every stored match's replay is written on, with its own connection.

@@ -2,10 +2,13 @@
 
 #include "friend_message_rules.h"
 #include "online_state_digest.h"
+#include "outgoing_batch.h"
 
+#include <QDebug>
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <set>
@@ -44,6 +47,30 @@ boost::json::object patchOperation(boost::json::array path, const boost::json::v
   return operation;
 }
 
+// The full social view of a compact state: each list in its order, every other key as it is.
+boost::json::object plainSocial(const boost::json::object& compact) {
+  boost::json::object plain(compact.size());
+  for (const auto& [key, value] : compact) {
+    const std::string_view name = key;
+    if (name.ends_with("ById")) continue;
+    if (!name.ends_with("Order")) {
+      plain.emplace(key, value);
+      continue;
+    }
+    const std::string list(name.substr(0, name.size() - 5));
+    const auto* byId = compact.if_contains(list + "ById");
+    boost::json::array items;
+    items.reserve(value.as_array().size());
+    for (const auto& id : value.as_array()) {
+      if (byId != nullptr) items.push_back(byId->as_object().at(id.as_string()));
+    }
+    plain.emplace(list, std::move(items));
+  }
+  return plain;
+}
+
+bool expiredState(const auto& entry) { return entry.second.alive.expired(); }
+
 }  // namespace
 
 boost::json::array compactSocialPatch(const boost::json::object& before, const boost::json::object& after) {
@@ -70,7 +97,14 @@ boost::json::array compactSocialPatch(const boost::json::object& before, const b
 }
 
 SocialService::SocialService(const QString& databasePath, const AccountService& accounts, const DeckService& decks)
-    : accounts_(accounts), decks_(decks), database_(databasePath, QStringLiteral("social")), mutations_(database_) {
+    : accounts_(accounts),
+      decks_(decks),
+      database_(databasePath, QStringLiteral("social")),
+      mutations_(database_),
+      databasePath_(databasePath) {
+  // The loop reads while a match's end is written on another thread: in write-ahead
+  // logging a reader never waits for the writer.
+  if (storesOnAnyThread()) database_.run(QStringLiteral("PRAGMA journal_mode = WAL"));
   for (const auto* statement : {
            "CREATE TABLE IF NOT EXISTS friend_requests (request_id TEXT PRIMARY KEY, from_id TEXT NOT NULL, "
            "to_id TEXT NOT NULL, status TEXT NOT NULL, created_at TEXT NOT NULL, updated_at TEXT NOT NULL)",
@@ -87,6 +121,46 @@ SocialService::SocialService(const QString& databasePath, const AccountService& 
   while (friendships.next()) {
     friendsByAccount_[friendships.value(0).toString().toStdString()].insert(friendships.value(1).toString().toStdString());
   }
+  auto stored = database_.run(QStringLiteral("SELECT sent_order, message FROM friend_messages ORDER BY sent_order"));
+  while (stored.next()) {
+    const auto order = stored.value(0).toLongLong();
+    keepMessage(order, OnlineFriendMessageView::fromJson(parsed(stored.value(1))));
+    lastOrder_ = std::max<std::int64_t>(lastOrder_, order);
+  }
+}
+
+// --- Kept messages -----------------------------------------------------------------------
+
+SocialService::ConversationKey SocialService::conversationKey(const std::string& one, const std::string& other) {
+  return one < other ? ConversationKey{one, other} : ConversationKey{other, one};
+}
+
+std::vector<std::string> SocialService::keepMessage(std::int64_t order, OnlineFriendMessageView message) {
+  const auto key = conversationKey(message.fromAccountId, message.toAccountId);
+  auto& conversation = conversations_[key];
+  KeptMessage kept{.order = order, .view = std::move(message), .json = {}};
+  kept.json = kept.view.toJson();
+  conversationOfMessage_[kept.view.messageId] = key;
+  if (kept.view.replayShare) ++sharedReplays_[{kept.view.toAccountId, kept.view.replayShare->replayId}];
+  const auto place = std::upper_bound(conversation.begin(), conversation.end(), order,
+                                      [](std::int64_t at, const KeptMessage& other) { return at < other.order; });
+  conversation.insert(place, std::move(kept));
+  std::vector<std::string> letGo;
+  if (conversation.size() <= static_cast<std::size_t>(messagesKeptPerConversation)) return letGo;
+  const auto past = conversation.size() - static_cast<std::size_t>(messagesKeptPerConversation);
+  for (auto oldest = conversation.begin(); oldest != conversation.begin() + static_cast<std::ptrdiff_t>(past); ++oldest) {
+    forgetMessage(*oldest);
+    letGo.push_back(oldest->view.messageId);
+  }
+  conversation.erase(conversation.begin(), conversation.begin() + static_cast<std::ptrdiff_t>(past));
+  return letGo;
+}
+
+void SocialService::forgetMessage(const KeptMessage& kept) {
+  conversationOfMessage_.erase(kept.view.messageId);
+  if (!kept.view.replayShare) return;
+  const auto shared = sharedReplays_.find({kept.view.toAccountId, kept.view.replayShare->replayId});
+  if (shared != sharedReplays_.end() && --shared->second <= 0) sharedReplays_.erase(shared);
 }
 
 // --- Reading ---------------------------------------------------------------------------
@@ -109,9 +183,14 @@ bool SocialService::areFriends(const std::string& accountId, const std::string& 
 }
 
 std::optional<OnlineFriendMessageView> SocialService::message(const std::string& messageId) const {
-  auto query = database_.run(QStringLiteral("SELECT message FROM friend_messages WHERE message_id = ?"), {socialServiceQText(messageId)});
-  if (!query.next()) return std::nullopt;
-  return OnlineFriendMessageView::fromJson(parsed(query.value(0)));
+  const auto key = conversationOfMessage_.find(messageId);
+  if (key == conversationOfMessage_.end()) return std::nullopt;
+  const auto conversation = conversations_.find(key->second);
+  if (conversation == conversations_.end()) return std::nullopt;
+  for (const auto& kept : conversation->second) {
+    if (kept.view.messageId == messageId) return kept.view;
+  }
+  return std::nullopt;
 }
 
 std::optional<OnlineFriendMessageView> SocialService::receivedMessage(const std::string& accountId,
@@ -124,20 +203,72 @@ std::optional<OnlineFriendMessageView> SocialService::receivedMessage(const std:
 void SocialService::storeMessage(const OnlineFriendMessageView& message) {
   database_.run(QStringLiteral("UPDATE friend_messages SET message = ? WHERE message_id = ?"),
                 {socialServiceQText(boost::json::serialize(message.toJson())), socialServiceQText(message.messageId)});
+  const auto key = conversationOfMessage_.find(message.messageId);
+  if (key == conversationOfMessage_.end()) return;
+  for (auto& kept : conversations_[key->second]) {
+    if (kept.view.messageId != message.messageId) continue;
+    kept.view = message;
+    kept.json = message.toJson();
+    return;
+  }
+}
+
+void SocialService::writeMessage(const ServiceDatabase& database, std::int64_t order, const OnlineFriendMessageView& message) {
+  const auto& from = message.fromAccountId;
+  const auto& to = message.toAccountId;
+  ServiceTransaction transaction(database);
+  database.run(QStringLiteral("INSERT INTO friend_messages (message_id, from_id, to_id, sent_order, message) "
+                              "VALUES (?, ?, ?, ?, ?)"),
+               {socialServiceQText(message.messageId), socialServiceQText(from), socialServiceQText(to), static_cast<qlonglong>(order),
+                socialServiceQText(boost::json::serialize(message.toJson()))});
+  database.run(QStringLiteral("DELETE FROM friend_messages WHERE message_id IN (SELECT message_id FROM "
+                              "friend_messages WHERE (from_id = ? AND to_id = ?) OR (from_id = ? AND to_id = ?) "
+                              "ORDER BY sent_order DESC LIMIT -1 OFFSET ?)"),
+               {socialServiceQText(from), socialServiceQText(to), socialServiceQText(to), socialServiceQText(from),
+                messagesKeptPerConversation});
+  transaction.commit();
 }
 
 void SocialService::insertMessage(const OnlineFriendMessageView& message) {
-  const auto& from = message.fromAccountId;
-  const auto& to = message.toAccountId;
-  auto order = database_.run(QStringLiteral("SELECT COALESCE(MAX(sent_order), 0) FROM friend_messages"));
-  const auto next = order.next() ? order.value(0).toLongLong() + 1 : 1;
-  database_.run(QStringLiteral("INSERT INTO friend_messages (message_id, from_id, to_id, sent_order, message) "
-                               "VALUES (?, ?, ?, ?, ?)"),
-                {socialServiceQText(message.messageId), socialServiceQText(from), socialServiceQText(to), next, socialServiceQText(boost::json::serialize(message.toJson()))});
-  database_.run(QStringLiteral("DELETE FROM friend_messages WHERE message_id IN (SELECT message_id FROM "
-                               "friend_messages WHERE (from_id = ? AND to_id = ?) OR (from_id = ? AND to_id = ?) "
-                               "ORDER BY sent_order DESC LIMIT -1 OFFSET ?)"),
-                {socialServiceQText(from), socialServiceQText(to), socialServiceQText(to), socialServiceQText(from), messagesKeptPerConversation});
+  writeMessage(database_, lastOrder_ + 1, message);
+  keepMessage(++lastOrder_, message);
+}
+
+void SocialService::postMessage(const OnlineFriendMessageView& message) {
+  if (!storeOffTheLoop || !storesOnAnyThread()) {
+    insertMessage(message);
+    notify(message.fromAccountId, "friendMessageReceived");
+    notify(message.toAccountId, "friendMessageReceived");
+    return;
+  }
+  // Its place among the messages is taken now, whenever it is written.
+  const auto order = ++lastOrder_;
+  auto written = std::make_shared<std::atomic<bool>>(false);
+  storeOffTheLoop(
+      [path = databasePath_, order, message, written] {
+        // A connection for this post alone, named as every connection of another thread is;
+        // opening it costs the storing thread, not the loop.
+        const ServiceDatabase here(path, QStringLiteral("storage_thread_social"));
+        if (storageFullForTesting()) here.run(QStringLiteral("PRAGMA query_only = ON"));
+        writeMessage(here, order, message);
+        *written = true;
+      },
+      [this, alive = std::weak_ptr<const void>(alive_), order, message, written] {
+        if (alive.expired()) return;
+        if (!*written) {
+          qWarning("The post %s was not stored.", message.messageId.c_str());
+          return;
+        }
+        const auto letGo = keepMessage(order, message);
+        const auto conversation = conversations_.find(conversationKey(message.fromAccountId, message.toAccountId));
+        const auto kept = std::find_if(conversation->second.begin(), conversation->second.end(),
+                                       [&](const KeptMessage& one) { return one.view.messageId == message.messageId; });
+        if (kept == conversation->second.end()) return;
+        // Copied: telling the first may not change the conversation, but it is read again.
+        const KeptMessage posted = *kept;
+        notifyKept(message.fromAccountId, message.toAccountId, posted, letGo);
+        notifyKept(message.toAccountId, message.fromAccountId, posted, letGo);
+      });
 }
 
 void SocialService::postGameResult(const std::string& roomId, std::int64_t matchNumber, const std::string& firstAccountId,
@@ -160,29 +291,30 @@ void SocialService::postGameResult(const std::string& roomId, std::int64_t match
       .finishedAtUtc = now};
   // Neither side wrote it: nobody has it waiting unread.
   message.readAtUtc = now;
-  insertMessage(message);
-  notify(firstAccountId, "friendMessageReceived");
-  notify(secondAccountId, "friendMessageReceived");
+  postMessage(message);
 }
 
 void SocialService::postFriendMatchReplay(const std::string& senderId, const std::string& receiverId,
                                           const protocol::OnlineReplaySummary& summary) {
   if (!areFriends(senderId, receiverId)) return;
-  insertMessage(OnlineFriendMessageView{.messageId = newId("message-"),
-                                        .fromAccountId = senderId,
-                                        .fromUsername = usernameOf(senderId),
-                                        .toAccountId = receiverId,
-                                        .toUsername = usernameOf(receiverId),
-                                        .messageType = "friendMatchReplay",
-                                        .replayShare = summary,
-                                        .createdAtUtc = utcNow()});
-  notify(receiverId, "friendMessageReceived");
-  notify(senderId, "friendMessageReceived");
+  postMessage(OnlineFriendMessageView{.messageId = newId("message-"),
+                                      .fromAccountId = senderId,
+                                      .fromUsername = usernameOf(senderId),
+                                      .toAccountId = receiverId,
+                                      .toUsername = usernameOf(receiverId),
+                                      .messageType = "friendMatchReplay",
+                                      .replayShare = summary,
+                                      .createdAtUtc = utcNow()});
 }
 
 void SocialService::expireInvites() const {
-  database_.run(QStringLiteral("UPDATE game_invites SET status = 'expired' WHERE status = 'pending' AND expires_at <= ?"),
-                {secondsOf(utcNow())});
+  const auto now = secondsOf(utcNow());
+  // Read first: every view asks, and an invitation is seldom due.
+  if (!database_.run(QStringLiteral("SELECT 1 FROM game_invites WHERE status = 'pending' AND expires_at <= ? LIMIT 1"), {now})
+           .next()) {
+    return;
+  }
+  database_.run(QStringLiteral("UPDATE game_invites SET status = 'expired' WHERE status = 'pending' AND expires_at <= ?"), {now});
 }
 
 std::optional<OnlineGameInviteView> SocialService::invite(const std::string& inviteId) const {
@@ -204,38 +336,41 @@ void SocialService::setInviteStatus(const std::string& inviteId, const std::stri
 }
 
 protocol::OnlineSocialView SocialService::viewFor(const std::string& accountId) const {
+  return viewOf(accountId, true, nullptr);
+}
+
+protocol::OnlineSocialView SocialService::viewOf(const std::string& accountId, bool withMessages,
+                                                 std::vector<const KeptMessage*>* kept) const {
   expireInvites();
   protocol::OnlineSocialView view;
-  std::vector<std::string> friendIds;
-  auto friends = database_.run(QStringLiteral("SELECT friend_id FROM friendships WHERE account_id = ? ORDER BY friend_id"),
-                               {socialServiceQText(accountId)});
-  while (friends.next()) friendIds.push_back(friends.value(0).toString().toStdString());
+  static const std::set<std::string> noFriends;
+  const auto found = friendsByAccount_.find(accountId);
+  const auto& friendIds = found != friendsByAccount_.end() ? found->second : noFriends;
 
-  auto messages = database_.run(
-      QStringLiteral("SELECT message FROM friend_messages WHERE from_id = ? OR to_id = ? ORDER BY sent_order"),
-      {socialServiceQText(accountId), socialServiceQText(accountId)});
-  while (messages.next()) {
-    auto message = OnlineFriendMessageView::fromJson(parsed(messages.value(0)));
-    const auto& other = message.fromAccountId == accountId ? message.toAccountId : message.fromAccountId;
-    if (std::find(friendIds.begin(), friendIds.end(), other) != friendIds.end()) view.messages.push_back(std::move(message));
+  std::vector<const KeptMessage*> messages;
+  for (const auto& friendId : friendIds) {
+    const auto conversation = conversations_.find(conversationKey(accountId, friendId));
+    if (conversation == conversations_.end()) continue;
+    for (const auto& message : conversation->second) messages.push_back(&message);
+  }
+  std::sort(messages.begin(), messages.end(), [](const KeptMessage* one, const KeptMessage* other) { return one->order < other->order; });
+  if (withMessages) {
+    view.messages.reserve(messages.size());
+    for (const auto* message : messages) view.messages.push_back(message->view);
   }
 
   for (const auto& friendId : friendIds) {
     const auto account = accounts_.publicAccount(friendId);
     if (!account) continue;
     protocol::OnlineFriendView friendView{.accountId = friendId,
-                                          .username = usernameOf(friendId),
+                                          .username = account->username.empty() ? "Player" : account->username,
                                           .usernameNormalized = {},
                                           .online = accounts_.liveSession(friendId) != nullptr,
                                           .countryCode = account->countryCode};
     friendView.usernameNormalized = friendView.username;
     std::transform(friendView.usernameNormalized.begin(), friendView.usernameNormalized.end(),
                    friendView.usernameNormalized.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const auto& message : view.messages) {
-      if (message.fromAccountId != friendId && message.toAccountId != friendId) continue;
-      friendView.lastMessageAtUtc = message.createdAtUtc;
-      if (message.fromAccountId == friendId && !message.readAtUtc && !message.deletedAtUtc) ++friendView.unreadCount;
-    }
+    countConversation(friendView, accountId);
     if (battleRoomOf) friendView.battleRoomId = battleRoomOf(friendId);
     view.friends.push_back(std::move(friendView));
   }
@@ -260,8 +395,8 @@ protocol::OnlineSocialView SocialService::viewFor(const std::string& accountId) 
   // An answered or expired invitation stays in the view while a kept message
   // announces it, so the conversation shows how it ended.
   std::set<std::string> announcedInvites;
-  for (const auto& message : view.messages) {
-    if (message.gameInviteId) announcedInvites.insert(*message.gameInviteId);
+  for (const auto* message : messages) {
+    if (message->view.gameInviteId) announcedInvites.insert(*message->view.gameInviteId);
   }
   auto invites = database_.run(
       QStringLiteral("SELECT invite, status FROM game_invites WHERE from_id = ? OR to_id = ? ORDER BY expires_at"),
@@ -283,66 +418,230 @@ protocol::OnlineSocialView SocialService::viewFor(const std::string& accountId) 
     }
     view.gameInvites.push_back(std::move(invite));
   }
+  if (kept != nullptr) *kept = std::move(messages);
   return view;
+}
+
+void SocialService::countConversation(protocol::OnlineFriendView& friendView, const std::string& accountId) const {
+  friendView.lastMessageAtUtc = std::nullopt;
+  friendView.unreadCount = 0;
+  const auto conversation = conversations_.find(conversationKey(accountId, friendView.accountId));
+  if (conversation == conversations_.end()) return;
+  for (const auto& kept : conversation->second) {
+    const auto& message = kept.view;
+    friendView.lastMessageAtUtc = message.createdAtUtc;
+    if (message.fromAccountId == friendView.accountId && !message.readAtUtc && !message.deletedAtUtc) ++friendView.unreadCount;
+  }
+}
+
+std::shared_ptr<boost::json::object> SocialService::compactStateOf(const std::string& accountId,
+                                                                   std::int64_t* latestOrder) const {
+  std::vector<const KeptMessage*> messages;
+  const auto view = viewOf(accountId, false, &messages);
+  auto compact = std::make_shared<boost::json::object>(protocol::onlineCompactSocialToJson(view));
+  // The messages as they were written once, not made again for every view.
+  boost::json::array order;
+  order.reserve(messages.size());
+  boost::json::object byId(messages.size());
+  for (const auto* message : messages) {
+    order.emplace_back(message->view.messageId);
+    byId.insert_or_assign(message->view.messageId, message->json);
+  }
+  (*compact)["messagesOrder"] = std::move(order);
+  (*compact)["messagesById"] = std::move(byId);
+  if (latestOrder != nullptr) *latestOrder = messages.empty() ? 0 : messages.back()->order;
+  return compact;
 }
 
 // --- Sending -------------------------------------------------------------------------------
 
-OnlineEnvelope SocialService::socialMessage(Session& session, const std::string& accountId, const std::string& fullType) {
-  const auto view = viewFor(accountId);
-  OnlineEnvelope message;
-  if (!session.wireV2Enabled()) {
-    message.type = fullType;
-    message.payload["social"] = view.toJson();
-    return message;
-  }
-  std::erase_if(wire_, [](const auto& entry) { return entry.second.alive.expired(); });
-  auto compact = protocol::onlineCompactSocialToJson(view);
-  const auto digest = protocol::onlineStateDigest(compact);
+std::function<OnlineEnvelope()> SocialService::socialMessage(Session& session, const std::string& accountId,
+                                                             const std::string& fullType) {
+  std::erase_if(wire_, [](const auto& entry) { return expiredState(entry); });
+  std::int64_t latestOrder = 0;
+  auto compact = compactStateOf(accountId, &latestOrder);
   auto known = wire_.find(&session);
-  if (known == wire_.end() || fullType == "socialBootstrap") {
+  if (!session.wireV2Enabled()) {
+    // Kept as well, so that a later change is made in part.
+    wire_[&session] = {session.liveness(), compact, 0, {}, latestOrder};
+    return [compact = std::shared_ptr<const boost::json::object>(compact), fullType] {
+      OnlineEnvelope message;
+      message.type = fullType;
+      message.payload["social"] = plainSocial(*compact);
+      return message;
+    };
+  }
+  auto digest = protocol::onlineStateDigest(*compact);
+  // A state last sent as a full view has no revision on the wire.
+  if (known == wire_.end() || known->second.revision == 0 || fullType == "socialBootstrap") {
     // The revision moves only with the state.
-    const auto revision = known == wire_.end()            ? 1
-                          : known->second.base == compact ? known->second.revision
-                                                          : known->second.revision + 1;
-    message.type = "socialBootstrap";
-    message.payload = {{"state", compact}, {"stateDigest", digest}, {"revision", revision}};
-    wire_[&session] = {session.liveness(), std::move(compact), revision};
-    return message;
+    const auto revision = known == wire_.end() || known->second.revision == 0 ? 1
+                          : known->second.digest == digest && *known->second.base == *compact ? known->second.revision
+                                                                                               : known->second.revision + 1;
+    wire_[&session] = {session.liveness(), compact, revision, digest, latestOrder};
+    return [compact = std::shared_ptr<const boost::json::object>(compact), digest, revision] {
+      OnlineEnvelope message;
+      message.type = "socialBootstrap";
+      message.payload = {{"state", *compact}, {"stateDigest", digest}, {"revision", revision}};
+      return message;
+    };
   }
   auto& state = known->second;
-  message.type = "socialDelta";
-  message.payload = {{"baseRevision", state.revision},
-                     {"revision", state.revision + 1},
-                     {"baseStateDigest", protocol::onlineStateDigest(state.base)},
-                     {"patch", compactSocialPatch(state.base, compact)},
-                     {"stateDigest", digest}};
+  auto patch = compactSocialPatch(*state.base, *compact);
+  auto baseDigest = std::exchange(state.digest, digest);
   state.base = std::move(compact);
-  ++state.revision;
-  return message;
+  state.latestOrder = latestOrder;
+  const auto revision = ++state.revision;
+  return [patch = std::move(patch), baseDigest = std::move(baseDigest), digest = std::move(digest), revision] {
+    OnlineEnvelope message;
+    message.type = "socialDelta";
+    message.payload = {{"baseRevision", revision - 1},
+                       {"revision", revision},
+                       {"baseStateDigest", baseDigest},
+                       {"patch", patch},
+                       {"stateDigest", digest}};
+    return message;
+  };
+}
+
+SocialService::WireState* SocialService::sentState(const Session& session) {
+  const auto known = wire_.find(&session);
+  if (known == wire_.end() || (known->second.revision > 0) != session.wireV2Enabled()) return nullptr;
+  return &known->second;
+}
+
+void SocialService::sendChange(Session& session, WireState& state, const std::string& cause,
+                               const std::function<boost::json::array(boost::json::object&)>& change,
+                               OutgoingBatch* batch) {
+  // A message still being made reads the state it holds: it is changed in a copy of its own.
+  if (state.base.use_count() > 1) state.base = std::make_shared<boost::json::object>(*state.base);
+  auto patch = change(*state.base);
+  std::function<OnlineEnvelope()> build;
+  if (!session.wireV2Enabled()) {
+    build = [compact = std::shared_ptr<const boost::json::object>(state.base), cause] {
+      OnlineEnvelope message;
+      message.type = cause;
+      message.payload["social"] = plainSocial(*compact);
+      return message;
+    };
+  } else {
+    auto digest = protocol::onlineStateDigest(*state.base);
+    auto baseDigest = std::exchange(state.digest, digest);
+    const auto revision = ++state.revision;
+    build = [patch = std::move(patch), baseDigest = std::move(baseDigest), digest = std::move(digest), revision, cause] {
+      OnlineEnvelope message;
+      message.type = "socialDelta";
+      message.payload = {{"baseRevision", revision - 1}, {"revision", revision},   {"baseStateDigest", baseDigest},
+                         {"patch", patch},               {"stateDigest", digest}, {"cause", cause}};
+      return message;
+    };
+  }
+  if (batch != nullptr) {
+    session.sendBuiltInBatch(std::move(build), *batch);
+  } else {
+    session.sendBuilt(std::move(build));
+  }
+}
+
+void SocialService::notifyKept(const std::string& accountId, const std::string& otherId, const KeptMessage& kept,
+                               const std::vector<std::string>& letGo) {
+  constexpr auto cause = "friendMessageReceived";
+  auto* session = accounts_.liveSession(accountId);
+  if (session == nullptr) return;
+  std::erase_if(wire_, [](const auto& entry) { return expiredState(entry); });
+  auto* state = sentState(*session);
+  const boost::json::object* entry = nullptr;
+  if (state != nullptr && areFriends(accountId, otherId)) {
+    const auto* byId = state->base->if_contains("friendsById");
+    const auto* found = byId != nullptr && byId->is_object() ? byId->get_object().if_contains(otherId) : nullptr;
+    if (found != nullptr && found->is_object()) entry = &found->get_object();
+  }
+  const auto* order = state != nullptr ? state->base->if_contains("messagesOrder") : nullptr;
+  const auto* messages = state != nullptr ? state->base->if_contains("messagesById") : nullptr;
+  // Only a message later than all the state shows goes on its end.
+  if (entry == nullptr || order == nullptr || !order->is_array() || messages == nullptr || !messages->is_object() ||
+      kept.order <= state->latestOrder) {
+    notify(accountId, cause);
+    return;
+  }
+  auto friendView = protocol::OnlineFriendView::fromJson(*entry);
+  countConversation(friendView, accountId);
+  state->latestOrder = kept.order;
+  sendChange(*session, *state, cause, [&](boost::json::object& compact) {
+    boost::json::array patch;
+    auto& byId = compact["messagesById"].as_object();
+    auto& ids = compact["messagesOrder"].as_array();
+    for (const auto& id : letGo) {
+      if (byId.erase(id) == 0) continue;
+      patch.emplace_back(patchOperation({"messagesById", id}, nullptr));
+      const auto at = std::find(ids.begin(), ids.end(), boost::json::value(id));
+      if (at != ids.end()) ids.erase(at);
+    }
+    const boost::json::value message = kept.json;
+    byId.insert_or_assign(kept.view.messageId, message);
+    ids.emplace_back(kept.view.messageId);
+    patch.emplace_back(patchOperation({"messagesById", kept.view.messageId}, &message));
+    const boost::json::value order = ids;
+    patch.emplace_back(patchOperation({"messagesOrder"}, &order));
+    const boost::json::value changed = friendView.toJson();
+    compact["friendsById"].as_object()[otherId] = changed;
+    patch.emplace_back(patchOperation({"friendsById", otherId}, &changed));
+    return patch;
+  });
 }
 
 void SocialService::notify(const std::string& accountId, const std::string& cause) {
   auto* session = accounts_.liveSession(accountId);
   if (session == nullptr) return;
-  auto message = socialMessage(*session, accountId, cause);
-  if (message.type != cause) message.payload["cause"] = cause;
-  session->send(message);
+  session->sendBuilt([build = socialMessage(*session, accountId, cause), cause] {
+    auto message = build();
+    if (message.type != cause) message.payload["cause"] = cause;
+    return message;
+  });
 }
 
 bool SocialService::replaySharedWith(const std::string& accountId, const std::string& replayId) const {
-  auto received = database_.run(QStringLiteral("SELECT message FROM friend_messages WHERE to_id = ?"), {socialServiceQText(accountId)});
-  while (received.next()) {
-    const auto message = OnlineFriendMessageView::fromJson(parsed(received.value(0)));
-    if (message.replayShare && message.replayShare->replayId == replayId) return true;
-  }
-  return false;
+  return sharedReplays_.contains({accountId, replayId});
 }
 
 void SocialService::battleChanged(const std::string& accountId) {
+  constexpr auto cause = "friendPresenceUpdated";
   const auto friends = friendsByAccount_.find(accountId);
   if (friends == friendsByAccount_.end()) return;
-  for (const auto& friendId : friends->second) notify(friendId, "friendPresenceUpdated");
+  // What every friend is shown of the account, found once: whether it is online and the
+  // room of its battle. Each friend's connection is sent its entry alone, on the state it
+  // was sent last; its other entries and the messages are not made again for it.
+  const bool online = accounts_.liveSession(accountId) != nullptr;
+  const auto room = battleRoomOf ? battleRoomOf(accountId) : std::nullopt;
+  std::erase_if(wire_, [](const auto& entry) { return expiredState(entry); });
+  // Made by one worker job for every friend, which wakes the loop once to write them all.
+  OutgoingBatch batch;
+  for (const auto& friendId : friends->second) {
+    auto* session = accounts_.liveSession(friendId);
+    if (session == nullptr) continue;
+    auto* state = sentState(*session);
+    const boost::json::value* entry = nullptr;
+    if (state != nullptr) {
+      if (const auto* byId = state->base->if_contains("friendsById"); byId != nullptr && byId->is_object()) {
+        entry = byId->get_object().if_contains(accountId);
+      }
+    }
+    if (entry == nullptr || !entry->is_object()) {
+      notify(friendId, cause);
+      continue;
+    }
+    auto changed = protocol::OnlineFriendView::fromJson(entry->get_object());
+    changed.online = online;
+    changed.battleRoomId = room;
+    sendChange(*session, *state, cause, [&](boost::json::object& compact) {
+      const boost::json::value value = changed.toJson();
+      compact["friendsById"].as_object()[accountId] = value;
+      boost::json::array patch;
+      patch.emplace_back(patchOperation({"friendsById", accountId}, &value));
+      return patch;
+    }, &batch);
+  }
+  if (!batch.empty()) batch.start();
 }
 
 void SocialService::mutate(Session& session, const OnlineEnvelope& request,
@@ -361,27 +660,34 @@ void SocialService::mutate(Session& session, const OnlineEnvelope& request,
     }
     mutations_.remember(accountId, mutationId, acceptedMutation({}));
   }
-  auto state = socialMessage(session, accountId, "socialSnapshot");
-  boost::json::object result{{"eventType", state.type}};
-  for (auto& entry : state.payload) result.emplace(entry.key(), std::move(entry.value()));
-  session.reply(request, "mutationAccepted", {{"result", std::move(result)}});
+  session.sendBuilt([build = socialMessage(session, accountId, "socialSnapshot"), requestId = request.requestId] {
+    auto state = build();
+    boost::json::object result{{"eventType", state.type}};
+    for (auto& entry : state.payload) result.emplace(entry.key(), std::move(entry.value()));
+    OnlineEnvelope answer;
+    answer.type = "mutationAccepted";
+    answer.payload = {{"result", std::move(result)}};
+    answer.requestId = requestId;
+    return answer;
+  });
+}
+
+void SocialService::replyWithState(Session& session, const OnlineEnvelope& request) {
+  const auto accountId = requireNamed(session);
+  session.sendBuilt([build = socialMessage(session, accountId, session.wireV2Enabled() ? "socialBootstrap" : "socialSnapshot"),
+                     requestId = request.requestId] {
+    auto answer = build();
+    answer.requestId = requestId;
+    return answer;
+  });
 }
 
 // --- Messages ---------------------------------------------------------------------------------
 
 void SocialService::registerMessages(MessageRegistry& messages) {
-  // A wire-v2 client is answered with the whole state as a bootstrap: a read may be
-  // re-sent after a lost connection, when the client no longer holds what a delta patches.
-  messages.add("listSocial", [this](Session& session, const OnlineEnvelope& request) {
-    const auto accountId = requireNamed(session);
-    auto state = socialMessage(session, accountId, session.wireV2Enabled() ? "socialBootstrap" : "socialSnapshot");
-    session.reply(request, state.type, std::move(state.payload));
-  });
-  messages.add("requestSocialSnapshot", [this](Session& session, const OnlineEnvelope& request) {
-    const auto accountId = requireNamed(session);
-    auto state = socialMessage(session, accountId, session.wireV2Enabled() ? "socialBootstrap" : "socialSnapshot");
-    session.reply(request, state.type, std::move(state.payload));
-  });
+  messages.add("listSocial", [this](Session& session, const OnlineEnvelope& request) { replyWithState(session, request); });
+  messages.add("requestSocialSnapshot",
+               [this](Session& session, const OnlineEnvelope& request) { replyWithState(session, request); });
 
   messages.add("sendFriendRequest", [this](Session& session, const OnlineEnvelope& request) {
     std::optional<std::string> told;
@@ -554,17 +860,18 @@ void SocialService::registerMessages(MessageRegistry& messages) {
   messages.add("markFriendMessagesRead", [this](Session& session, const OnlineEnvelope& request) {
     mutate(session, request, [&](const std::string& accountId) {
       const auto friendId = requiredText(request.payload, "friendAccountId");
-      auto unread = database_.run(QStringLiteral("SELECT message FROM friend_messages WHERE from_id = ? AND to_id = ?"),
-                                  {socialServiceQText(friendId), socialServiceQText(accountId)});
       const auto now = utcNow();
       std::vector<OnlineFriendMessageView> read;
-      while (unread.next()) {
-        auto message = OnlineFriendMessageView::fromJson(parsed(unread.value(0)));
-        if (message.readAtUtc) continue;
-        message.readAtUtc = now;
-        read.push_back(std::move(message));
+      if (const auto conversation = conversations_.find(conversationKey(accountId, friendId)); conversation != conversations_.end()) {
+        for (const auto& kept : conversation->second) {
+          if (kept.view.fromAccountId != friendId || kept.view.readAtUtc) continue;
+          read.push_back(kept.view);
+          read.back().readAtUtc = now;
+        }
       }
+      ServiceTransaction transaction(database_);
       for (const auto& message : read) storeMessage(message);
+      transaction.commit();
     });
   });
 

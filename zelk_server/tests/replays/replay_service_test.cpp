@@ -221,8 +221,81 @@ TEST_P(ReplayServiceTest, AReplayNeverReplacesAnotherOfTheSameId) {
   EXPECT_EQ(replays.replay("replay-1")->summary.matchId, "match-1");
 }
 
+// A player who lists their replays again and again is told to wait once past a few lists;
+// another player is listed all the same.
+TEST_P(ReplayServiceTest, RefusesAPlayerWhoListsTooOftenAndNobodyElse) {
+  for (int asked = 0; asked < ReplayService::listBurst; ++asked) {
+    EXPECT_EQ(sessions.ask(owner, "listReplays", {}).type, "replayList") << asked;
+  }
+  const auto refused = sessions.ask(owner, "listReplays", {});
+  EXPECT_EQ(SignedInSessions::errorCode(refused), "too_many_requests");
+  EXPECT_EQ(refused.payload.at("retryable"), true);
+  EXPECT_EQ(sessions.ask(stranger, "listReplays", {}).type, "replayList");
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, ReplayServiceTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "InMemory" : "InFiles"; });
+
+// Replays stored before their summaries were kept beside them are listed as they were,
+// and get their summaries stored once, off the loop, so that a list no longer reads them.
+TEST(StoredReplaysOfBefore, AreListedAndGetTheirSummariesKept) {
+  QTemporaryDir dir;
+  const auto path = dir.filePath(QStringLiteral("replays.sqlite"));
+  const auto earlier = playedReplay("replay-of-before");
+  AccountService accounts{dir.filePath(QStringLiteral("accounts.sqlite"))};
+  MessageRegistry messages;
+  SignedInSessions sessions{accounts, messages};
+  RecordingSession owner{true};
+  const auto ownerId = sessions.signIn(owner, "mira@example.test", "Mira");
+  const auto summaryOf = [&]() -> std::optional<QString> {
+    auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("replay-service-test-before"));
+    database.setDatabaseName(path);
+    std::optional<QString> summary;
+    if (database.open()) {
+      QSqlQuery read(database);
+      if (read.exec(QStringLiteral("SELECT summary FROM replay_summaries")) && read.next()) {
+        summary = read.value(0).toString();
+      }
+    }
+    database.close();
+    database = {};
+    QSqlDatabase::removeDatabase(QStringLiteral("replay-service-test-before"));
+    return summary;
+  };
+  {
+    auto database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("replay-service-test-before"));
+    database.setDatabaseName(path);
+    ASSERT_TRUE(database.open());
+    QSqlQuery write(database);
+    ASSERT_TRUE(write.exec(QStringLiteral("CREATE TABLE replays (replay_id TEXT PRIMARY KEY, account_id TEXT NOT NULL, "
+                                          "match_id TEXT NOT NULL, finished_at TEXT NOT NULL, replay TEXT NOT NULL)")));
+    ASSERT_TRUE(write.prepare(QStringLiteral("INSERT INTO replays VALUES (?, ?, ?, ?, ?)")));
+    write.addBindValue(QStringLiteral("replay-of-before"));
+    write.addBindValue(QString::fromStdString(ownerId));
+    write.addBindValue(QStringLiteral("match-1"));
+    write.addBindValue(QString::fromStdString(protocol::formatUtcDateTime(earlier.summary.finishedAtUtc)));
+    write.addBindValue(QString::fromStdString(boost::json::serialize(earlier.toJson())));
+    ASSERT_TRUE(write.exec());
+    database.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("replay-service-test-before"));
+
+  ReplayService replays{path, accounts};
+  replays.registerMessages(messages);
+  const auto listed = sessions.ask(owner, "listReplays", {});
+  ASSERT_EQ(listed.type, "replayList");
+  ASSERT_EQ(listed.payload.at("replays").as_array().size(), 1U);
+  EXPECT_EQ(listed.payload.at("replays").as_array()[0].as_object(), earlier.summary.toJson());
+
+  std::optional<QString> kept;
+  QDeadlineTimer deadline(10'000);
+  while (!(kept = summaryOf()) && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  }
+  ASSERT_TRUE(kept) << "the replay of before got no summary";
+  EXPECT_EQ(boost::json::parse(kept->toStdString()).as_object(), earlier.summary.toJson());
+  EXPECT_EQ(sessions.ask(owner, "listReplays", {}).payload.at("replays").as_array()[0].as_object(), earlier.summary.toJson());
+}
 
 }  // namespace replay_service_test
 }  // namespace zelk::server

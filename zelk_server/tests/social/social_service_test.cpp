@@ -5,6 +5,10 @@
 #include "support/signed_in_players.h"
 
 #include <algorithm>
+#include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace zelk::server {
 namespace social_service_test {
@@ -186,6 +190,47 @@ TEST_F(SocialServiceTest, AWireV2ClientGetsABootstrapAndThenDeltasThatRebuildIts
   }
 }
 
+// A battle's start and end reach each online friend as a change of that friend's entry
+// alone: a delta of one operation on wire v2, the whole view otherwise; either agrees with
+// the state the friend then lists.
+TEST_F(SocialServiceTest, ABattleChangeTellsEachFriendOnlyThePlayersOwnEntry) {
+  auto& mira = player("Mira");
+  auto& rook = player("Rook", true);
+  auto& lark = player("Lark");
+  befriend(mira, rook, "Rook");
+  befriend(mira, lark, "Lark");
+  const auto bootstrap = ask(rook, "listSocial");
+  ASSERT_EQ(bootstrap.type, "socialBootstrap");
+  (void)ask(lark, "listSocial");
+  std::optional<std::string> room = "room-1";
+  social.battleRoomOf = [&](const std::string& accountId) {
+    return accountId == mira.accountId ? room : std::nullopt;
+  };
+
+  auto replayed = bootstrap.payload.at("state").as_object();
+  for (const bool playing : {true, false}) {
+    SCOPED_TRACE(playing ? "start" : "end");
+    room = playing ? std::optional<std::string>("room-1") : std::nullopt;
+    social.battleChanged(mira.accountId);
+    const auto delta = rook.pushes().back();
+    ASSERT_EQ(delta.type, "socialDelta");
+    EXPECT_EQ(delta.payload.at("cause"), "friendPresenceUpdated");
+    const auto& patch = delta.payload.at("patch").as_array();
+    ASSERT_EQ(patch.size(), 1U);
+    EXPECT_EQ(patch[0].at("path"), (boost::json::array{"friendsById", mira.accountId}));
+    EXPECT_EQ(delta.payload.at("baseStateDigest").as_string(), protocol::onlineStateDigest(replayed));
+    replayed = protocol::applyOnlineStatePatch(replayed, patch);
+    EXPECT_EQ(delta.payload.at("stateDigest").as_string(), protocol::onlineStateDigest(replayed));
+    EXPECT_EQ(protocol::onlineCompactSocialFromJson(replayed).friends.at(0).battleRoomId, room);
+    EXPECT_EQ(ask(rook, "listSocial").payload.at("stateDigest").as_string(), protocol::onlineStateDigest(replayed));
+
+    const auto whole = lark.pushes().back();
+    ASSERT_EQ(whole.type, "friendPresenceUpdated");
+    EXPECT_EQ(viewIn(whole).friends.at(0).battleRoomId, room);
+    EXPECT_EQ(viewIn(whole), viewIn(ask(lark, "listSocial")));
+  }
+}
+
 TEST_F(SocialServiceTest, AnInvitationNeedsTheSendersDeckReplacesTheEarlierOneAndStartsTheBattleWhenAccepted) {
   auto& mira = player("Mira");
   auto& rook = player("Rook");
@@ -263,6 +308,57 @@ TEST_F(SocialServiceTest, AGameBetweenFriendsLeavesItsResultInTheirConversationA
     EXPECT_EQ(seat->pushes().back().type, "friendMessageReceived");
   }
   EXPECT_TRUE(social.viewFor(lark.accountId).messages.empty()) << "only friends get a result";
+}
+
+// Stored through another thread, a match's posts are told only once they are kept: each
+// player's connection gets the change alone, a delta that rebuilds the state it lists, and
+// the posts are there when the service starts again.
+TEST_F(SocialServiceTest, AMatchsPostsWrittenOffTheLoopAreToldOnceKeptAndOutliveARestart) {
+  auto& mira = player("Mira", true);
+  auto& rook = player("Rook");
+  befriend(mira, rook, "Rook");
+  const auto bootstrap = ask(mira, "listSocial");
+  (void)ask(rook, "listSocial");
+  std::vector<std::pair<std::function<void()>, std::function<void()>>> queued;
+  social.storeOffTheLoop = [&](std::function<void()> work, std::function<void()> then) {
+    queued.emplace_back(std::move(work), std::move(then));
+  };
+  const auto told = mira.pushes().size();
+  social.postGameResult("room-1", 1, mira.accountId, rook.accountId, mira.accountId);
+  social.postFriendMatchReplay(mira.accountId, rook.accountId,
+                               {.replayId = "replay-1", .matchId = "match-1", .selfPlayerId = mira.accountId,
+                                .opponentPlayerId = rook.accountId});
+  EXPECT_EQ(mira.pushes().size(), told) << "nothing is told before it is kept";
+  EXPECT_TRUE(social.viewFor(mira.accountId).messages.empty());
+  for (auto& [work, then] : queued) {
+    std::thread storing(work);
+    storing.join();
+    then();
+  }
+
+  auto replayed = bootstrap.payload.at("state").as_object();
+  const auto pushes = mira.pushes();
+  ASSERT_EQ(pushes.size(), told + 2) << "one change for each post";
+  for (std::size_t index = told; index < pushes.size(); ++index) {
+    const auto& push = pushes[index];
+    ASSERT_EQ(push.type, "socialDelta");
+    EXPECT_EQ(push.payload.at("baseStateDigest").as_string(), protocol::onlineStateDigest(replayed));
+    replayed = protocol::applyOnlineStatePatch(replayed, push.payload.at("patch").as_array());
+    EXPECT_EQ(push.payload.at("stateDigest").as_string(), protocol::onlineStateDigest(replayed));
+  }
+  EXPECT_EQ(protocol::onlineCompactSocialFromJson(replayed).messages.size(), 2U);
+  EXPECT_EQ(ask(mira, "listSocial").payload.at("stateDigest").as_string(), protocol::onlineStateDigest(replayed));
+  ASSERT_EQ(rook.pushes().back().type, "friendMessageReceived");
+  EXPECT_EQ(viewIn(rook.pushes().back()).messages.size(), 2U);
+  EXPECT_TRUE(social.replaySharedWith(rook.accountId, "replay-1"));
+  EXPECT_FALSE(social.replaySharedWith(mira.accountId, "replay-1"));
+
+  SocialService again{folder.filePath("social.sqlite"), accounts, decks};
+  const auto kept = again.viewFor(rook.accountId).messages;
+  ASSERT_EQ(kept.size(), 2U);
+  EXPECT_EQ(kept[0].messageType, "gameResult");
+  EXPECT_EQ(kept[1].messageType, "friendMatchReplay");
+  EXPECT_TRUE(again.replaySharedWith(rook.accountId, "replay-1"));
 }
 
 // Friendships are known from the file as the service starts again, and one removed or
