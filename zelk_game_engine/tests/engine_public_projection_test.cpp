@@ -253,6 +253,34 @@ TEST(PublicStateProjection, KeepsOnlyReferencedDefinitionsWithTheUnknownCardFirs
   EXPECT_EQ(definitionIds(publicStateForPlayer(empty, "p1")), (std::vector<std::string>{unknown}));
 }
 
+// The placeholder definition alone makes no projection: a full state read back from JSON
+// carries it too, yet holds every card.
+TEST(PublicStateProjection, IsAStateCarryingThePlaceholderThatHidesACard) {
+  TestStateBuilder builder;
+  builder.hand("p2", plainCharacter("TC-400", "In hand"));
+  builder.deck("p1", plainCharacter("TC-401", "In the deck"));
+  const GameState full = builder.build();
+  TestStateBuilder lifeOnly;
+  lifeOnly.life("p1", plainCharacter("TC-402", "Face down"));
+  const auto withPlaceholder = [](const GameState& state, CardDefinition placeholder) {
+    return state.copyWith({.cardDefinitions = state.cardDefinitions.set(unknown, std::move(placeholder))});
+  };
+  const GameState projected = publicStateForPlayer(full, "p1");
+  const struct {
+    const char* name;
+    GameState state;
+    bool projection;
+  } cases[] = {
+      {"a viewer's projection", projected, true},
+      {"a projection hiding a face-down Life card alone", publicStateForPlayer(lifeOnly.build(), "p1"), true},
+      {"the full state", full, false},
+      {"the full state carrying the placeholder", withPlaceholder(full, CardDefinition::unknown()), false},
+      {"a projection whose placeholder is another card", withPlaceholder(projected, plainCharacter(unknown, "Not it")),
+       false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(detail::isPublicProjectionState(c.state), c.projection) << c.name;
+}
+
 // p2's face-down Life Trigger, resolved by p2, with two revealed cards and stored selections.
 GameState withLifeTrigger() {
   TestStateBuilder builder;

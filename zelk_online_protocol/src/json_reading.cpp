@@ -66,6 +66,12 @@ std::int64_t integerFromNumber(const boost::json::value& value, std::string_view
   }
 }
 
+std::optional<std::int64_t> integerIfNumber(const boost::json::object& json, std::string_view key) {
+  const auto* value = json.if_contains(key);
+  if (value == nullptr || !value->is_number()) return std::nullopt;
+  return integerFromNumber(*value, key);
+}
+
 std::string requiredString(const boost::json::object& json, std::string_view key) {
   const auto& value = member(json, key);
   if (!value.is_string()) throwTypeError(key, "a string");

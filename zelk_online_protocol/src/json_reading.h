@@ -38,6 +38,11 @@ namespace zelk::protocol::detail {
 // Any JSON number, a fraction truncated toward zero (beyond the 64-bit range it
 // saturates); anything else is a type error naming `key`.
 [[nodiscard]] std::int64_t integerFromNumber(const boost::json::value& value, std::string_view key);
+// The number under `key` as integerFromNumber reads it (1e25 as the largest integer);
+// none when the key is absent or holds anything but a number. A count a peer sends, of
+// whatever size, is read so on both ends of the wire, and the reader's own bounds then
+// clamp or refuse it.
+[[nodiscard]] std::optional<std::int64_t> integerIfNumber(const boost::json::object& json, std::string_view key);
 
 [[nodiscard]] std::string requiredString(const boost::json::object& json, std::string_view key);
 [[nodiscard]] std::optional<std::string> optionalString(const boost::json::object& json, std::string_view key);

@@ -1,5 +1,7 @@
 #include "game_state_json.h"
 
+#include "compact_game_state.h"
+#include "compact_state_writer.h"
 #include "game_engine.h"
 #include "online_state_digest.h"
 #include "pending_effect_json.h"
@@ -101,6 +103,77 @@ TEST(GameStateJson, EveryStateOfAnEnginePlayedMatchReadsBack) {
     state = result.state;
   }
   EXPECT_GT(checked, 20);
+}
+
+GameState settled(GameState state) {
+  while (const auto next = GameEngine::nextNoDecisionAction(state)) state = GameEngine::apply(state, *next).state;
+  return state;
+}
+
+GameState applied(const GameState& state, const GameAction& action) {
+  const auto result = GameEngine::apply(state, action);
+  EXPECT_TRUE(result.accepted) << enumName(action.type) << ": " << (result.error ? result.error->message : "");
+  return settled(result.state);
+}
+
+// The active player's phases up to the Main phase, advanced as a session does it.
+GameState atMainPhase(GameState state) {
+  for (int step = 0; step < 8 && state.phase != GamePhase::main; ++step) {
+    state = applied(state, {.type = GameActionType::advancePhase, .playerId = *state.activePlayerId});
+  }
+  return state;
+}
+
+// A full state read back plays as the state it was written from, also where the rules run
+// otherwise on a viewer's projection: a hand returned to the deck is dealt anew from the
+// real cards, by the same shuffle, by either reader (the compact one as a replay's first
+// state is written, with the built-in cards left out).
+TEST(GameStateJson, AHandRedrawOnAStateReadBackDealsTheCardsItDealsOnTheStateAsPlayed) {
+  const CardDefinition leader = GameEngine::builtInCardTable().at("P-001");
+  const auto deckhand = CardDefinition::character({.id = "TC-001", .name = "Deckhand", .cost = 1, .power = 3000});
+  std::vector<std::string> deck;
+  for (int i = 0; i < 50; ++i) deck.push_back("TC-001");
+  const MatchSetup setup{.matchId = "redraw",
+                         .players = {PlayerLoadout{"p1", "Ann", "P-001", ImmutableList<std::string>(deck)},
+                                     PlayerLoadout{"p2", "Bo", "P-001", ImmutableList<std::string>(deck)}},
+                         .firstPlayerId = "p2",
+                         .seed = 11,
+                         .cardDefinitions = {leader, deckhand}};
+  GameState state = settled(GameEngine::createMatch(setup, OrderedMap<std::string, CardDefinition>{}));
+  for (const char* player : {"p2", "p1"}) {
+    state = applied(state, {.type = GameActionType::keepOpeningHand, .playerId = player});
+  }
+  state = atMainPhase(applied(atMainPhase(state), {.type = GameActionType::endTurn, .playerId = "p2"}));
+  ASSERT_EQ(state.activePlayerId, "p1");
+  const auto& offered = GameEngine::legalActions(state, "p1");
+  const auto redraw = std::find_if(offered.begin(), offered.end(),
+                                   [](const GameActionHint& hint) { return hint.abilityKey == "p-001-main-redraw"; });
+  ASSERT_NE(redraw, offered.end()) << "the Leader's redraw is offered";
+  const GameAction activate{.type = redraw->type, .playerId = "p1", .cardInstanceId = redraw->cardInstanceId,
+                            .abilityKey = redraw->abilityKey};
+  const GameState played = applied(state, activate);
+  ASSERT_EQ(played.playerById("p1").hand.size(), 7U);
+
+  const auto compactForm = [](GameState written) {
+    written.cardDefinitions = OrderedMap<std::string, CardDefinition>{{"TC-001", written.cardDefinitions.at("TC-001")}};
+    return onlineCompactGameStateFromJson(onlineCompactGameStateToJson(written));
+  };
+  const struct {
+    const char* reader;
+    GameState read;
+  } cases[] = {{"the full reader", gameStateFromJson(gameStateToJson(state))},
+               {"the compact reader", compactForm(state)}};
+  const auto cards = [](const ImmutableList<GameCard>& zone) {
+    std::vector<std::string> named;
+    for (const auto& card : zone) named.push_back(card.instanceId + " " + card.publicId);
+    return named;
+  };
+  for (const auto& c : cases) {
+    const GameState replayed = applied(c.read, activate);
+    EXPECT_EQ(cards(replayed.playerById("p1").hand), cards(played.playerById("p1").hand)) << c.reader;
+    EXPECT_EQ(cards(replayed.playerById("p1").deck), cards(played.playerById("p1").deck)) << c.reader;
+    EXPECT_EQ(replayed.seedState, played.seedState) << c.reader;
+  }
 }
 
 // The bytes of a fixed state, pinned by their length and hash: a faster writer must not

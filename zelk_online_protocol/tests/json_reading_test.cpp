@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace zelk::protocol {
 enum class SampleStatus { preparing, inProgress };
@@ -83,6 +86,17 @@ TEST(JsonReading, IntegersComeFromAnyNumberTruncatedTowardZero) {
     EXPECT_EQ(detail::integerFromNumber(parse(testCase.json), "n"), testCase.expected) << testCase.json;
   }
   EXPECT_THROW((void)detail::integerFromNumber(parse("\"3\""), "n"), JsonTypeError);
+}
+
+TEST(JsonReading, ANumberIsReadWithinTheIntegersWhateverItsSize) {
+  const boost::json::object payload = {{"huge", 1e25},     {"low", -1e300},  {"big", 18446744073709551615ULL},
+                                       {"part", -2.9},     {"plain", 12},    {"text", "12"}};
+  const std::vector<std::pair<const char*, std::optional<std::int64_t>>> cases = {
+      {"huge", std::numeric_limits<std::int64_t>::max()}, {"low", std::numeric_limits<std::int64_t>::min()},
+      {"big", std::numeric_limits<std::int64_t>::max()},  {"part", -2},
+      {"plain", 12},                                      {"text", std::nullopt},
+      {"absent", std::nullopt}};
+  for (const auto& [key, expected] : cases) EXPECT_EQ(detail::integerIfNumber(payload, key), expected) << key;
 }
 
 TEST(JsonReading, RequiredAndOptionalValuesFollowTheTypeRules) {

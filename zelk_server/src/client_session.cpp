@@ -184,17 +184,28 @@ void ClientSession::startIdleClock() {
   idle_.setSingleShot(true);
   // A sign of life only notes the time, where the socket reads it: restarting a timer
   // on every frame would search the loop's timers, one for each connection, every time.
+  // A client that only listens (a watched match, the other player's long turn) sends
+  // nothing of its own: it is pinged, and its web socket answers by itself, for as long
+  // as its program runs.
   connect(&idle_, &QTimer::timeout, this, [this] {
     const qint64 silentMs = steadyMs() - counters_->lastAliveMs.load(std::memory_order_relaxed);
-    if (silentMs < idleTimeoutMs_) {
-      idle_.start(static_cast<int>(idleTimeoutMs_ - silentMs));
+    if (silentMs >= idleTimeoutMs_) {
+      drop(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("The connection was silent for too long."));
       return;
     }
-    drop(QWebSocketProtocol::CloseCodeGoingAway, QStringLiteral("The connection was silent for too long."));
+    const qint64 pingMs = pingAfterMs();
+    if (silentMs >= pingMs) {
+      onSocketThread([socket = socket_] { socket->ping(); });
+      idle_.start(static_cast<int>(std::min<qint64>(pingMs, idleTimeoutMs_ - silentMs)));
+      return;
+    }
+    idle_.start(static_cast<int>(pingMs - silentMs));
   });
   stillAliveNoter()();
-  idle_.start(idleTimeoutMs_);
+  idle_.start(static_cast<int>(pingAfterMs()));
 }
+
+qint64 ClientSession::pingAfterMs() const { return std::max(idleTimeoutMs_ / pingsPerIdleTimeout, 1); }
 
 void ClientSession::connectSocket() {
   if (idleTimeoutMs_ > 0) {
@@ -290,6 +301,11 @@ void ClientSession::onSocketThread(std::function<void()> work) {
 std::optional<std::chrono::milliseconds> ClientSession::silentFor() const {
   if (idleTimeoutMs_ <= 0) return std::nullopt;
   return std::chrono::milliseconds(std::max<qint64>(steadyMs() - counters_->lastAliveMs.load(std::memory_order_relaxed), 0));
+}
+
+std::optional<std::chrono::milliseconds> ClientSession::answersWithin() const {
+  if (idleTimeoutMs_ <= 0) return std::nullopt;
+  return std::chrono::milliseconds(2 * pingAfterMs());
 }
 
 std::function<void()> ClientSession::stillAliveNoter() const {

@@ -60,8 +60,9 @@ class ClientSession : public QObject, public Session {
   Q_OBJECT
 
  public:
-  // A client that sends nothing at all (no frame, no ping) for idleTimeoutMs is closed;
-  // 0 keeps it however long it is silent.
+  // A client that sends nothing at all (no frame, no pong, no byte) for idleTimeoutMs is
+  // closed; 0 keeps it however long it is silent. One silent for a quarter of that time is
+  // pinged, again each quarter, so that a running program is never silent that long.
   ClientSession(QWebSocket* socket, std::string environment, const MessageRegistry& messages,
                 int idleTimeoutMs = defaultIdleTimeoutMs, QObject* parent = nullptr);
   // A web socket that lives, and stays, on a socket thread of its own: the session takes
@@ -92,6 +93,7 @@ class ClientSession : public QObject, public Session {
   [[nodiscard]] std::string peerAddress() const override;
   [[nodiscard]] int localPort() const override;
   [[nodiscard]] std::optional<std::chrono::milliseconds> silentFor() const override;
+  [[nodiscard]] std::optional<std::chrono::milliseconds> answersWithin() const override;
 
   // A client that has not signed in may send only small messages. The limits follow the
   // connection's sign-in, which changes only with a request of it or a message sent to it,
@@ -130,6 +132,7 @@ class ClientSession : public QObject, public Session {
   static constexpr std::size_t tlsFramePayloadBytes = 64 * 1024;
   // Well above the client's 15 s ping interval and its 3 s wait for the pong.
   static constexpr int defaultIdleTimeoutMs = 60'000;
+  static constexpr int pingsPerIdleTimeout = 4;
 
  Q_SIGNALS:
   void ended();
@@ -222,6 +225,7 @@ class ClientSession : public QObject, public Session {
     bool attached = false;
   };
   void startIdleClock();
+  [[nodiscard]] qint64 pingAfterMs() const;
 
   // Reads a frame; touches nothing of the session, so it runs on any thread.
   static ReadFrame readFrame(const Frame& frame, bool wireV2Enabled, const MessageRegistry::Bounds& bounds);

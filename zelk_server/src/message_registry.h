@@ -76,6 +76,9 @@ class Session {
   // How long ago the client was last heard from (any frame, ping or byte); none when the
   // connection does not watch it.
   [[nodiscard]] virtual std::optional<std::chrono::milliseconds> silentFor() const { return std::nullopt; }
+  // The longest a running program stays silent on this connection, which pings it when it
+  // is quiet: one silent for longer has stopped or lost its way here. None when not watched.
+  [[nodiscard]] virtual std::optional<std::chrono::milliseconds> answersWithin() const { return std::nullopt; }
   // The account this connection signed in as; it ends with the connection.
   std::optional<std::string> signedInAccountId;
   // The digest of the session token this connection signed in or resumed with: the

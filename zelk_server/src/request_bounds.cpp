@@ -16,13 +16,6 @@ bool mayHoldLongText(std::string_view type, std::string_view key) {
 
 bool namesAnId(std::string_view key) { return key.ends_with("Id") || key.ends_with("Ids"); }
 
-// At most `bytes` of the text, never a part of a UTF-8 character.
-std::string_view utf8Prefix(std::string_view text, std::size_t bytes) {
-  if (text.size() <= bytes) return text;
-  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0U) == 0x80U) --bytes;
-  return text.substr(0, bytes);
-}
-
 std::string withCount(std::size_t count) {
   std::string digits = std::to_string(count);
   for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
@@ -67,6 +60,12 @@ std::optional<std::string> valueRefusal(std::string_view type, std::string_view 
 
 }  // namespace
 
+std::string_view utf8Prefix(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0U) == 0x80U) --bytes;
+  return text.substr(0, bytes);
+}
+
 std::size_t maxRequestBytesFor(std::string_view type) {
   if (type == "createNews" || type == "updateNews") return 13 * 1024 * 1024;
   if (type == "upsertDeck" || type == "sendFriendMessage") return maxDeckBytes + maxRequestBytes;
@@ -94,12 +93,6 @@ std::optional<std::string> requestBoundsRefusal(const protocol::OnlineEnvelope& 
     if (auto refusal = valueRefusal(envelope.type, member.key(), member.value())) return refusal;
   }
   return std::nullopt;
-}
-
-std::optional<std::int64_t> requestInteger(const boost::json::object& payload, std::string_view key) {
-  const auto* value = payload.if_contains(key);
-  if (value == nullptr || !value->is_number()) return std::nullopt;
-  return protocol::detail::integerFromNumber(*value, key);
 }
 
 }  // namespace zelk::server

@@ -27,6 +27,10 @@ inline constexpr std::size_t maxRequestBytes = 64 * 1024;
 // player made, come to well under this.
 inline constexpr std::size_t maxDeckBytes = 512 * 1024;
 
+// At most `bytes` of the text, never a part of a UTF-8 character: a refusal that quotes
+// a part of what the client sent must itself be valid UTF-8, or no reader takes it.
+[[nodiscard]] std::string_view utf8Prefix(std::string_view text, std::size_t bytes);
+
 // The longest JSON text a request of `type` may have: more for a deck (saved or shared)
 // and for a news post with its picture.
 [[nodiscard]] std::size_t maxRequestBytesFor(std::string_view type);
@@ -40,11 +44,5 @@ inline constexpr std::size_t maxDeckBytes = 512 * 1024;
 // none when it is within them.
 [[nodiscard]] std::optional<std::string> requestBoundsRefusal(const protocol::OnlineEnvelope& envelope,
                                                               std::size_t jsonBytes);
-
-// The count or number a request gives under `key`, the one way every request reads one:
-// none when it is absent or not a number; a fraction is cut toward zero and a number
-// beyond the 64-bit range reads as the range's end (1e25 as the largest), so that the
-// handler's own bounds then clamp or refuse it.
-[[nodiscard]] std::optional<std::int64_t> requestInteger(const boost::json::object& payload, std::string_view key);
 
 }  // namespace zelk::server

@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +25,9 @@
 
 namespace zelk::server {
 namespace {
+
+// What the system may hold unsent of a web socket's output.
+constexpr int webSocketUnsentBytesInSystem = 16 * 1024;
 
 constexpr auto connectionObjectName = "zelk-http-connection";
 constexpr qint64 fileChunkBytes = 64 * 1024;
@@ -569,6 +573,12 @@ class ConnectionHost : public QObject {
       entry = entry->isNull() ? upgrading_.erase(entry) : std::next(entry);
     }
     upgrading_.insert(peerKey(socket->peerAddress(), socket->peerPort()), socket);
+    // On a slow link whatever the system holds unsent goes out before a ping, a pong or a
+    // close written after it: it holds little, and the rest waits here, where those frames
+    // go ahead of what remains of a large message.
+    const int unsentBound = webSocketUnsentBytesInSystem;
+    ::setsockopt(static_cast<int>(socket->socketDescriptor()), IPPROTO_TCP, TCP_NOTSENT_LOWAT, &unsentBound,
+                 sizeof unsentBound);
     // The web-socket server reads the upgrade head itself, and its web socket deletes this
     // socket when it goes: a parent here would delete it a second time.
     socket->setParent(nullptr);

@@ -229,27 +229,6 @@ std::string answerTo(const std::string& echo) {
   return R"({"type":"echoed")" + echo.substr(std::string_view(R"({"type":"echo")").size());
 }
 
-// Every frame keeps a connection open; one silent for its whole timeout is closed.
-TEST(ClientSession, AConnectionThatSpeaksStaysAndOneSilentForItsTimeoutIsClosed) {
-  for (const bool ownThread : {false, true}) {
-  SCOPED_TRACE(ownThread ? "sockets on a thread of their own" : "sockets on the loop");
-  constexpr int timeoutMs = 1'000;
-  SocketThread sockets;
-  SessionServer server(true, timeoutMs, ownThread ? sockets.get() : nullptr);
-  Client client(server.url());
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 2 * timeoutMs + 500) {
-    client.sendText(R"({"type":"ping","payload":{},"requestId":"p"})");
-    ASSERT_EQ(client.nextEnvelope().at("type"), "pong");
-    waitUntil([] { return false; }, 100);
-  }
-  EXPECT_EQ(client.socket().state(), QAbstractSocket::ConnectedState);
-  EXPECT_TRUE(waitUntil([&] { return client.socket().state() == QAbstractSocket::UnconnectedState; }, 5 * timeoutMs));
-  EXPECT_EQ(client.socket().closeCode(), QWebSocketProtocol::CloseCodeGoingAway);
-  }
-}
-
 // A web-socket client over plain TCP that reads nothing once the upgrade is answered
 // (Qt takes in no more than a small buffer for it), until it is told to read everything.
 class NonReadingClient {
@@ -310,6 +289,36 @@ class NonReadingClient {
   bool reading_ = false;
   std::vector<std::string> answered_;
 };
+
+// Every frame keeps a connection open; so does the web socket's own answer to the pings
+// of a connection that only listens; one that answers nothing for its whole timeout is
+// closed.
+TEST(ClientSession, AConnectionThatSpeaksOrOnlyListensStaysAndOneThatAnswersNothingIsClosed) {
+  for (const bool ownThread : {false, true}) {
+  SCOPED_TRACE(ownThread ? "sockets on a thread of their own" : "sockets on the loop");
+  constexpr int timeoutMs = 1'000;
+  SocketThread sockets;
+  SessionServer server(true, timeoutMs, ownThread ? sockets.get() : nullptr);
+  Client client(server.url());
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 2 * timeoutMs + 500) {
+    client.sendText(R"({"type":"ping","payload":{},"requestId":"p"})");
+    ASSERT_EQ(client.nextEnvelope().at("type"), "pong");
+    waitUntil([] { return false; }, 100);
+  }
+  NonReadingClient stopped(server.url());
+  clock.restart();
+  qint64 stoppedClosedAt = -1;
+  // Closed, it is given a moment to answer the close, which it does not read either.
+  while (clock.elapsed() < 3 * timeoutMs || (stoppedClosedAt < 0 && clock.elapsed() < 8 * timeoutMs)) {
+    waitUntil([] { return false; }, 50);
+    if (stoppedClosedAt < 0 && stopped.disconnected()) stoppedClosedAt = clock.elapsed();
+  }
+  EXPECT_EQ(client.socket().state(), QAbstractSocket::ConnectedState) << "a client that only listens stays";
+  EXPECT_GE(stoppedClosedAt, timeoutMs - 100) << "closed before its time, or never";
+  }
+}
 
 // A client that asks for more than it reads has its requests wait while what it has not
 // read is large, and every one answered, in order, once it reads.

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,17 +40,6 @@ TEST(RequestBounds, AnOverlongIdIsNamedByAPrefixThatEndsOnACharacter) {
     EXPECT_EQ(QString::fromUtf8(refusal->data(), static_cast<qsizetype>(refusal->size())).toStdString(), *refusal)
         << "not whole UTF-8";
   }
-}
-
-TEST(RequestBounds, ANumberIsReadWithinTheIntegersWhateverItsSize) {
-  const boost::json::object payload = {{"huge", 1e25},     {"low", -1e300},  {"big", 18446744073709551615ULL},
-                                       {"part", -2.9},     {"plain", 12},    {"text", "12"}};
-  const std::vector<std::pair<const char*, std::optional<std::int64_t>>> cases = {
-      {"huge", std::numeric_limits<std::int64_t>::max()}, {"low", std::numeric_limits<std::int64_t>::min()},
-      {"big", std::numeric_limits<std::int64_t>::max()},  {"part", -2},
-      {"plain", 12},                                      {"text", std::nullopt},
-      {"absent", std::nullopt}};
-  for (const auto& [key, expected] : cases) EXPECT_EQ(requestInteger(payload, key), expected) << key;
 }
 
 }  // namespace request_bounds_test

@@ -392,9 +392,36 @@ GameState publicStateForPlayer(const GameState& state, const std::string& viewer
   return projected.copyWith({.cardDefinitions = publicCardDefinitionsFor(projected, state.cardDefinitions)});
 }
 
+namespace {
+
+bool isHiddenCard(const GameCard& card) { return card.publicId == unknownCardId; }
+
+// Every place a projection may put a card its viewer does not know.
+bool holdsHiddenCard(const GameState& state) {
+  const auto anyHidden = [](const ImmutableList<GameCard>& cards) {
+    return std::any_of(cards.begin(), cards.end(), isHiddenCard);
+  };
+  const auto hiddenLife = [](const LifeCard& life) { return isHiddenCard(life.card); };
+  for (const auto& player : state.players) {
+    if (anyHidden(player.deck) || anyHidden(player.hand) ||
+        std::any_of(player.life.begin(), player.life.end(), hiddenLife)) {
+      return true;
+    }
+  }
+  for (const auto& pending : state.pendingEffects) {
+    if (isHiddenCard(pending.sourceCard) || anyHidden(pending.revealedCards)) return true;
+  }
+  return std::any_of(state.delayedEffects.begin(), state.delayedEffects.end(),
+                     [](const DelayedEffect& delayed) { return isHiddenCard(delayed.sourceCard); });
+}
+
+}  // namespace
+
 bool isPublicProjectionState(const GameState& state) {
   const CardDefinition* unknown = state.cardDefinitions.find(std::string(unknownCardId));
-  return unknown && unknown->type == CardType::unknown;
+  // A state read from JSON carries the placeholder whether or not it was projected; one
+  // that holds every card is the full state it was written from, and plays as one.
+  return unknown && unknown->type == CardType::unknown && holdsHiddenCard(state);
 }
 
 GameState stabilizePublicState(const GameState& state) {

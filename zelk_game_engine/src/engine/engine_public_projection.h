@@ -64,8 +64,9 @@ inline constexpr std::string_view hiddenAbilityKey = "hidden:ability";
 
 // Projection on public states.
 
-// A state made by the projection (or read from the wire): "__UNKNOWN__" maps to a
-// definition of type unknown.
+// A state made by the projection: "__UNKNOWN__" maps to a definition of type unknown
+// and at least one card is hidden. A full state read from the wire carries the same
+// definition but hides no card, so it is no projection.
 [[nodiscard]] bool isPublicProjectionState(const GameState& state);
 // Applies the forced steps until none is left, one is rejected or 129 were applied.
 [[nodiscard]] GameState stabilizePublicState(const GameState& state);

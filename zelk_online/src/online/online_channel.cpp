@@ -19,6 +19,9 @@ class WebSocketChannel final : public OnlineChannel {
     connect(&socket_, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& data) {
       Q_EMIT frameReceived({.binary = true, .bytes = data.toStdString()});
     });
+    connect(&socket_, &QWebSocket::textFrameReceived, this, &OnlineChannel::receiving);
+    connect(&socket_, &QWebSocket::binaryFrameReceived, this, &OnlineChannel::receiving);
+    connect(&socket_, &QWebSocket::pong, this, &OnlineChannel::receiving);
     connect(&socket_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) {
       end(socket_.errorString());
     });

@@ -27,6 +27,9 @@ class OnlineChannel : public QObject {
  Q_SIGNALS:
   void opened();
   void frameReceived(const zelk::online::OnlineFrame& frame);
+  // A piece of a message, or an answer to a ping, came in: the server is there, even
+  // while a large message takes a long time to arrive whole.
+  void receiving();
   // An error or the end of the stream; emitted once at most.
   void ended(const QString& reason);
 };

@@ -7,6 +7,7 @@
 #include "cards/card_visual_network.h"
 
 #include "json_errors.h"
+#include "json_reading.h"
 #include "zelk_build_settings.h"
 
 namespace zelk::online {
@@ -32,10 +33,8 @@ std::optional<std::string> onlineGameClientOptionalText(const boost::json::objec
 std::optional<std::int64_t> optionalInteger(const boost::json::object& payload, std::string_view key) {
   const auto* value = payload.if_contains(key);
   if (value == nullptr || value->is_null()) return std::nullopt;
-  if (value->is_int64()) return value->get_int64();
-  if (value->is_uint64()) return static_cast<std::int64_t>(value->get_uint64());
-  if (value->is_double()) return static_cast<std::int64_t>(value->get_double());
-  throw protocol::JsonTypeError("Key '" + std::string(key) + "' is not a number.");
+  if (!value->is_number()) throw protocol::JsonTypeError("Key '" + std::string(key) + "' is not a number.");
+  return protocol::detail::integerFromNumber(*value, key);
 }
 
 bool booleanOr(const boost::json::object& payload, std::string_view key, bool fallback) {
@@ -246,6 +245,7 @@ Future<void> OnlineGameClient::openOnlineChannel(QString serverUrl, bool preserv
     opening.resolve();
   });
   connect(channel, &OnlineChannel::frameReceived, this, &OnlineGameClient::handleFrame);
+  connect(channel, &OnlineChannel::receiving, this, [this] { lastReceivedAtUtc_ = scheduler_.now(); });
   connect(channel, &OnlineChannel::ended, this, [this] { handleSocketEnded(); });
   co_await opening.future();
 }
@@ -366,16 +366,27 @@ Future<void> OnlineGameClient::performMutationTransportHealthCheck() {
   if (lastReceivedAtUtc_ && scheduler_.now() - *lastReceivedAtUtc_ < heartbeatInterval) co_return;
   std::exception_ptr failure;
   try {
-    OnlineEnvelope ping;
-    ping.type = "ping";
-    ping.requestId = nextRequestId();
-    co_await sendRequest(std::move(ping), {.timeout = healthCheckPingTimeout, .waitForRecovery = false});
+    co_await pingTransport();
   } catch (...) {
     failure = std::current_exception();
   }
   if (!failure) co_return;
   if (!isTransportFailure(failure)) std::rethrow_exception(failure);
   co_await recoverAuthenticatedTransport();
+}
+
+Future<void> OnlineGameClient::pingTransport() {
+  const auto sentAt = scheduler_.now();
+  OnlineEnvelope ping;
+  ping.type = "ping";
+  ping.requestId = nextRequestId();
+  try {
+    co_await sendRequest(std::move(ping), {.timeout = healthCheckPingTimeout, .waitForRecovery = false});
+  } catch (const TimeoutError&) {
+    // The answer waits behind a large message that is still coming in, piece by piece:
+    // the socket is alive.
+    if (!lastReceivedAtUtc_ || *lastReceivedAtUtc_ <= sentAt || !channel_) throw;
+  }
 }
 
 Future<void> OnlineGameClient::recoverAuthenticatedTransport() { return recoverAuthenticatedConnection(false); }

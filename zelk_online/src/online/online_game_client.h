@@ -195,6 +195,9 @@ class OnlineGameClient : public QObject {
   // 15 seconds, a restore when it is gone or the ping goes unanswered.
   Future<void> ensureMutationTransportHealthy();
   [[nodiscard]] bool mutationTransportNeedsHealthCheck() const;
+  // Asks the server for a "pong"; answered too, within its time, by anything that comes in
+  // meanwhile.
+  Future<void> pingTransport();
   // A nested object of a payload; throws protocol::FormatException "Expected object payload.".
   [[nodiscard]] static const boost::json::object& requiredMap(const boost::json::value& value);
 
@@ -665,6 +668,8 @@ class OnlineGameClient : public QObject {
   void handleSpectatorHandViewResult(const protocol::OnlineEnvelope& envelope);
   void handleSpectatorLeft(const protocol::OnlineEnvelope& envelope);
   void clearSpectatorState();
+  // After the session was resumed on a new socket: the watched match is asked for again.
+  void watchAgainAfterReconnecting();
   void clearIncomingTrainingHandView();
   [[nodiscard]] std::optional<std::string> opponentPlayerId() const;
   Future<protocol::OnlineRoomView> sendRoomEntry(std::string type, boost::json::object payload, std::string purpose,

@@ -151,10 +151,7 @@ Future<void> OnlineGameClient::performAuthenticatedTransportRecovery(bool checkC
     setRecoveryState(OnlineRecoveryState::checking);
     std::exception_ptr failure;
     try {
-      OnlineEnvelope ping;
-      ping.type = "ping";
-      ping.requestId = nextRequestId();
-      co_await sendRequest(std::move(ping), {.timeout = healthCheckPingTimeout, .waitForRecovery = false});
+      co_await pingTransport();
     } catch (...) {
       failure = std::current_exception();
     }
@@ -200,10 +197,8 @@ Future<void> OnlineGameClient::performAuthenticatedTransportRecovery(bool checkC
       finishRecovery();
       co_return;
     }
-    if (wasSpectating) {
-      clearSpectatorState();
-      notifyListeners();
-    }
+    // The last look at the watched match stays on screen until the match comes back.
+    if (wasSpectating) watchAgainAfterReconnecting();
     if (roomRecoverable && roomRecoveryCompletion_) {
       setRecoveryState(OnlineRecoveryState::rehydrating);
       Promise<void> arrived;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "json_errors.h"
+#include "json_reading.h"
 #include "replay_payload.h"
 
 namespace zelk::online {
@@ -211,9 +212,7 @@ Future<OnlineReplayBranchState> OnlineGameClient::fetchReplayBranchState(std::st
     OnlineReplayBranchState branch;
     const auto* id = payload.if_contains("replayId");
     branch.replayId = id != nullptr && id->is_string() ? std::string(id->get_string()) : replayId;
-    const auto* at = payload.if_contains("serverActionSequence");
-    branch.serverActionSequence = at != nullptr && at->is_number() ? static_cast<std::int64_t>(at->to_number<double>())
-                                                                   : sequence;
+    branch.serverActionSequence = protocol::detail::integerIfNumber(payload, "serverActionSequence").value_or(sequence);
     std::vector<std::pair<std::string, std::string>> playmats;
     if (const auto* map = payload.if_contains("playmatIdsByPlayerId"); map != nullptr && !map->is_null()) {
       for (const auto& entry : requiredMap(*map)) {

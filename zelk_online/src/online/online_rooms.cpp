@@ -429,6 +429,33 @@ void OnlineGameClient::stopSpectating() {
   });
 }
 
+void OnlineGameClient::watchAgainAfterReconnecting() {
+  if (!spectatorRoom_ || spectatingEnded_ || !spectatedPlayerId_) return;
+  OnlineEnvelope request;
+  request.type = "spectateFriend";
+  request.payload["friendAccountId"] = *spectatedPlayerId_;
+  request.requestId = nextRequestId();
+  // Its answer goes on the same watching: the page showing it stays.
+  spectatorJoinRequestId_ = request.requestId;
+  std::optional<Future<OnlineEnvelope>> answer;
+  try {
+    answer = sendRequest(std::move(request), {.timeout = defaultRequestTimeout, .waitForRecovery = false});
+  } catch (...) {
+    return;  // the socket went again: the next recovery asks
+  }
+  answer->then([this, number = spectatingNumber_](const Future<OnlineEnvelope>& answered) {
+    if (disposed_ || number != spectatingNumber_ || !spectatorRoom_) return;
+    if (!answered.hasError()) {
+      applySpectatorReply(answered.get());
+    } else if (!isTransportFailure(answered.error())) {
+      // The room is gone (its players left it): the watcher keeps the last look, as when
+      // the server says so on a connection that stayed.
+      spectatingEnded_ = true;
+    }
+    notifyListeners();
+  });
+}
+
 void OnlineGameClient::handleSpectatorHandViewRequest(const OnlineEnvelope& envelope) {
   spectatorHandViewRequestId_ = reading::optionalString(envelope.payload, "requestId");
   spectatorHandViewRequesterName_ = reading::optionalString(envelope.payload, "spectatorUsername").value_or("A friend");

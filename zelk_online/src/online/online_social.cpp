@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "json_errors.h"
+#include "json_reading.h"
 #include "online/online_game_client.h"
 #include "online_state_digest.h"
 #include "online_state_patch.h"
@@ -15,16 +16,6 @@ namespace {
 
 using protocol::OnlineEnvelope;
 using protocol::OnlineSocialView;
-
-// Revisions travel as numbers; anything else counts as absent.
-std::optional<std::int64_t> revisionOf(const boost::json::object& payload, std::string_view key) {
-  const auto* value = payload.if_contains(key);
-  if (value == nullptr) return std::nullopt;
-  if (value->is_int64()) return value->get_int64();
-  if (value->is_uint64()) return static_cast<std::int64_t>(value->get_uint64());
-  if (value->is_double()) return static_cast<std::int64_t>(value->get_double());
-  return std::nullopt;
-}
 
 std::string digestText(const boost::json::object& payload, std::string_view key) {
   const auto* value = payload.if_contains(key);
@@ -91,20 +82,20 @@ void OnlineGameClient::applySocialBootstrap(const boost::json::object& payload) 
   }
   const auto view = protocol::onlineCompactSocialFromJson(state);
   socialWireBase_ = state;
-  socialRevision_ = revisionOf(payload, "revision").value_or(0);
+  socialRevision_ = protocol::detail::integerIfNumber(payload, "revision").value_or(0);
   socialResynchronizationRequested_ = false;
   setConfirmedSocial(view);
 }
 
 void OnlineGameClient::applySocialDelta(const boost::json::object& payload) {
   const auto current = socialRevision_;
-  const auto received = revisionOf(payload, "revision").value_or(-1);
+  const auto received = protocol::detail::integerIfNumber(payload, "revision").value_or(-1);
   if (current >= received) return;
   if (!socialWireBase_) {
     requestWireSocialResynchronization("missingBootstrap", std::nullopt, received);
     return;
   }
-  if (revisionOf(payload, "baseRevision").value_or(-1) != current || received != current + 1) {
+  if (protocol::detail::integerIfNumber(payload, "baseRevision").value_or(-1) != current || received != current + 1) {
     requestWireSocialResynchronization("revisionMismatch", current + 1, received);
     return;
   }

@@ -52,9 +52,8 @@ TEST_F(OnlineMatchAwayEndToEnd, AMatchWonByTheOpponentsAbsenceSaysWhenItEndsAndW
   lark.clickOnceSettled("home-nav-friends");
   ASSERT_NO_FATAL_FAILURE(test::watchFromTheFriendsPage(ada, lark));
 
-  // The seat waits from when Rook was last heard from, as the stand-in notes it each
-  // second; on a loaded machine Rook's last move may be long past. So Rook is heard from
-  // at `heardAt` or later, and the stand-in has noted it before the kill.
+  // Rook is heard from at `heardAt` or later; the seat waits from the end of his
+  // connection, however long before it he last had something to say.
   const auto heardAt = QDateTime::currentDateTime();
   protocol::OnlineEnvelope ping;
   ping.type = "ping";
@@ -78,7 +77,7 @@ TEST_F(OnlineMatchAwayEndToEnd, AMatchWonByTheOpponentsAbsenceSaysWhenItEndsAndW
       },
       5'000);
   ASSERT_TRUE(waiting) << "Ada's dock says: " << test::dockStatusTexts(ada).join(" | ").toStdString();
-  // The time is the local time the wait ends: the away wait after Rook was last heard from.
+  // The time is the local time the wait ends: the away wait after Rook's connection ended.
   const auto ends = QTime::fromString(notice.match(told).captured(1), QStringLiteral("HH:mm:ss"));
   ASSERT_TRUE(ends.isValid());
   // The notice reads whole seconds.

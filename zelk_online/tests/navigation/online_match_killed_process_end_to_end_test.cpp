@@ -5,11 +5,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QDateTime>
+#include <QRegularExpression>
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <signal.h>
 
 #include "support/screenshots.h"
 #include "support/standin_match_steps.h"
@@ -134,6 +138,9 @@ class RooksProgram {
     process_.kill();
     process_.waitForFinished(10'000);
   }
+  // Stops the process as a debugger or the system stops it: it keeps its connection and
+  // answers nothing.
+  void stop() { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
 
   [[nodiscard]] std::size_t shownCount() const { return shown_.size(); }
   [[nodiscard]] QString errors() { return errors_.join('\n') + QString::fromUtf8(process_.readAllStandardError()).right(2000); }
@@ -212,7 +219,97 @@ TEST_F(OnlineMatchKilledProcessEndToEnd, AKilledProgramStartedAgainOnItsHomeIsBa
   EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
 }
 
-// The child step, run only in a child started by the test above: Rook's program on the
+// A stand-in that closes a silent web socket after a few seconds and gives a lost seat's
+// match away after a few more.
+class OnlineMatchStoppedProcessEndToEnd : public ::testing::Test {
+ protected:
+  static constexpr int idleSeconds = 6;
+  static constexpr int awaySeconds = 8;
+  void SetUp() override {
+    server.start({QStringLiteral("--idle-web-socket-seconds"), QString::number(idleSeconds),
+                  QStringLiteral("--away-forfeit-seconds"), QString::number(awaySeconds)});
+  }
+
+  test::StandinServer server;
+};
+
+// Rook's program, in a process of its own, joins Ada's room, keeps its hand and then
+// touches nothing on its turn: for three idle periods Ada is never told he is away. Then
+// his process is stopped (SIGSTOP), its connection still open: Ada is told at once that
+// he lost the connection, with the end of the wait counted from his last sign of life, and
+// when it comes the match is hers.
+TEST_F(OnlineMatchStoppedProcessEndToEnd, AStoppedProgramIsAwayFromItsLastSignOfLifeAndLoses) {
+  QTemporaryDir profile;
+  ASSERT_TRUE(profile.isValid());
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  ASSERT_NO_FATAL_FAILURE(test::waitForLobby(ada));
+  ASSERT_NO_FATAL_FAILURE(test::chooseMode(ada, "private"));
+  ada.clickOnceSettled("battle-play");
+  const auto& waiting = ada.client().waitingPrivateRoom();
+  ASSERT_TRUE(test::waitUntil([&] { return waiting && waiting->privateRoomCode; }, 15'000));
+  RooksProgram rook(profile.path(), server, QStringList{"join", QString::fromStdString(*waiting->privateRoomCode)});
+  rook.start();
+  const bool seated = test::waitUntil([&] { return !rook.read() || ada.shows("game-scene-room-table"); }, 90'000) &&
+                      ada.shows("game-scene-room-table");
+  ASSERT_TRUE(seated) << "Rook's program joins the room; " << rook.errors().toStdString();
+  ada.clickOnceSettled("first-game-gesture-notice-confirm");
+  ASSERT_TRUE(test::waitUntil([&] { return ada.find("first-game-gesture-notice") == nullptr; }));
+  ada.clickOnceSettled("game-scene-choose-second");
+  ASSERT_TRUE(test::waitUntil(
+      [&] {
+        rook.read();
+        return !test::dockEntry(ada, "Keep").isEmpty();
+      },
+      60'000))
+      << "Ada's dock holds: " << test::dockLabels(ada).toStdString() << "; " << rook.errors().toStdString();
+  ada.clickOnceSettled(test::dockEntry(ada, "Keep"));
+  ASSERT_TRUE(rook.waitForDockEntry("Add 1 DON", 0, 60'000)) << "Rook's turn starts; " << rook.errors().toStdString();
+
+  const auto toldAway = [&] {
+    for (const auto& text : test::dockStatusTexts(ada)) {
+      if (text.startsWith("Your opponent lost the connection")) return text;
+    }
+    return QString();
+  };
+  bool awayWhileRunning = false;
+  for (int poll = 0; poll < 3 * idleSeconds * 10; ++poll) {
+    QTest::qWait(100);
+    rook.read();
+    awayWhileRunning = awayWhileRunning || !toldAway().isEmpty();
+  }
+  EXPECT_FALSE(awayWhileRunning) << "a program that waits with nothing to say is at the table";
+
+  const auto stoppedAt = QDateTime::currentDateTime();
+  rook.stop();
+  QString told;
+  ASSERT_TRUE(test::waitUntil([&] { return !(told = toldAway()).isEmpty(); }, idleSeconds * 1'000))
+      << "Ada's dock says: " << test::dockStatusTexts(ada).join(" | ").toStdString();
+  const auto noticedAt = QDateTime::currentDateTime();
+  static const QRegularExpression notice(QStringLiteral(
+      R"(\AYour opponent lost the connection\. If they are not back by (\d\d:\d\d:\d\d), the match is yours\.\z)"));
+  const auto ends = QTime::fromString(notice.match(told).captured(1), QStringLiteral("HH:mm:ss"));
+  ASSERT_TRUE(ends.isValid()) << told.toStdString();
+  // The wait runs from the last answer before the stop; the notice reads whole seconds.
+  EXPECT_LE(stoppedAt.time().secsTo(ends), awaySeconds + 1) << told.toStdString();
+  EXPECT_GE(stoppedAt.time().secsTo(ends), awaySeconds - idleSeconds / 2 - 1) << told.toStdString();
+  EXPECT_GT(noticedAt.time().secsTo(ends), 0) << "the end told is still to come: " << told.toStdString();
+
+  const bool won = test::waitUntil([&] { return ada.shows("game-scene-game-over-card"); }, (awaySeconds + 10) * 1'000);
+  ASSERT_TRUE(won) << "the match ends once the wait is over: " << test::dockLabels(ada).toStdString();
+  const auto shown = [&](const QString& name) {
+    QQuickItem* card = ada.findShown(QStringLiteral("game-scene-game-over-card"));
+    const auto* item = card != nullptr ? card->findChild<QQuickItem*>(name) : nullptr;
+    return item != nullptr && item->isVisible() ? item->property("text").toString() : QString();
+  };
+  EXPECT_TRUE(test::waitUntil([&] { return shown("game-scene-game-over-result") == "You Win"; }));
+  EXPECT_TRUE(test::waitUntil([&] { return shown("game-scene-game-over-reason") == "Your opponent stayed away."; }))
+      << "\"" << shown("game-scene-game-over-reason").toStdString() << "\"";
+  EXPECT_GE(stoppedAt.secsTo(QDateTime::currentDateTime()), awaySeconds - idleSeconds / 2 - 1);
+  rook.kill();
+  EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
+}
+
+// The child step, run only in a child started by the tests above: Rook's program on the
 // profile and stand-in it is given, telling what its match screen shows.
 TEST(OnlineMatchKilledProcessChild, DISABLED_RooksProgramInAProcessOfItsOwn) {
   const QStringList given = qEnvironmentVariable(childVariable).split('\n');

@@ -37,8 +37,7 @@ int httpsGet(const QUrl& url) {
 // survive the server dropping the socket.
 class OnlineAccountsEndToEnd : public ::testing::Test {
  protected:
-  // A silent socket is dropped after three seconds, standing in for a lost connection.
-  void SetUp() override { server.start({QStringLiteral("--idle-web-socket-seconds"), QStringLiteral("3")}); }
+  void SetUp() override { server.start(); }
 
   OnlineGameClient::Dependencies dependencies() {
     OnlineGameClient::Dependencies deps;
@@ -75,6 +74,8 @@ TEST_F(OnlineAccountsEndToEnd, RegistersVerifiesSignsInAndResumesAfterTheServerD
   EXPECT_TRUE(refused.hasError());
   EXPECT_EQ(client.account()->languageCode, "fr");
 
+  // The stand-in restarts, ending the socket as a lost connection does.
+  server.restart();
   ASSERT_TRUE(test::waitUntil([&] { return client.connectionPhase() == OnlineConnectionPhase::disconnected; }, 10'000));
   settled(client.recoverAuthenticatedConnection(false));
   EXPECT_EQ(client.recoveryState(), OnlineRecoveryState::idle);

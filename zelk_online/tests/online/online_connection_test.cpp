@@ -87,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         GreetingCase{"olderProtocol", "protocolVersion", 175,
                      "Outdated or incorrect server. Expected v176 (" + expectedTag + "), received 175 (" + expectedTag +
                          "). Restart the server."},
+        // A number past the 64-bit range reads as the range's end, as the stand-in reads one.
+        GreetingCase{"protocolPastTheIntegerRange", "protocolVersion", 1e25,
+                     "Outdated or incorrect server. Expected v176 (" + expectedTag +
+                         "), received 9223372036854775807 (" + expectedTag + "). Restart the server."},
         GreetingCase{"noProtocol", "protocolVersion", nullptr,
                      "Outdated or incorrect server. Expected v176 (" + expectedTag + "), received unknown (" +
                          expectedTag + "). Restart the server."},
@@ -330,6 +334,28 @@ TEST_F(OnlineHeartbeat, AnAnsweredPingNeedsNoRestoreAndALivelySocketNoPing) {
   scheduler.advance(10s);
   EXPECT_EQ(sentTypes(channel), std::vector<std::string>{"ping"});
   EXPECT_EQ(client->recoveries, 0);
+}
+
+// On a slow link the pong waits behind a large answer that takes longer than the ping's
+// time to come in: its pieces, still coming, show the socket alive, and keep it from
+// looking quiet. A socket from which nothing comes is restored as ever.
+TEST_F(OnlineHeartbeat, PiecesOfALargeAnswerStillComingInAnswerThePing) {
+  auto& channel = connectLocally();
+  signIn(channel);
+  scheduler.advance(15s);
+  ASSERT_EQ(sentTypes(channel), std::vector<std::string>{"ping"});
+  for (int piece = 0; piece < 6; ++piece) {
+    scheduler.advance(600ms);
+    channel.receivePiece();
+  }
+  EXPECT_EQ(client->recoveries, 0) << "the ping's three seconds are over, and the socket is alive";
+  // The tick at 30 s finds the last piece 11.4 seconds old; the one at 45 s, quiet again.
+  scheduler.advance(26'300ms);
+  EXPECT_EQ(sentTypes(channel), std::vector<std::string>{"ping"}) << "a socket still receiving is not quiet";
+  scheduler.advance(100ms);
+  EXPECT_EQ(sentTypes(channel), (std::vector<std::string>{"ping", "ping"}));
+  scheduler.advance(3s);
+  EXPECT_EQ(client->recoveries, 1) << "nothing came in at all";
 }
 
 TEST_F(OnlineHeartbeat, SharesOneHealthCheckBetweenCallers) {

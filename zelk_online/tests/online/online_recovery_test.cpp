@@ -114,27 +114,51 @@ TEST_F(OnlineRecovery, EndsAtOnceWhenTheServerSaysThePlayerIsInNoRoom) {
   EXPECT_EQ(client->connectionPhase(), OnlineConnectionPhase::connected);
 }
 
-// The watched match stays on screen while the socket is replaced, and is gone once
-// the session is resumed: the server does not send a spectator back.
-TEST_F(OnlineRecovery, KeepsTheWatchedMatchThroughTheReconnectAndClearsItOnceResumed) {
-  auto& channel = signedIn();
-  channel.receive(boost::json::object{
-      {"type", "spectatorJoined"},
-      {"payload", {{"room", room(true)}, {"snapshot", protocol::OnlineMatchSnapshot{.roomId = "room-7"}.toJson()},
-                   {"playerId", "p1"}}}});
-  channel.receive(boost::json::object{{"type", "spectatorHandViewResult"}, {"payload", {{"accepted", true}}}});
-  ASSERT_TRUE(client->spectatedHandVisible());
+// The watched match stays on screen while the socket is replaced, and once the session
+// is resumed the watcher asks for it again: the answer goes on the same watching, or,
+// when the room is gone meanwhile, the last look at the match stays.
+TEST_F(OnlineRecovery, KeepsTheWatchedMatchThroughTheReconnectAndAsksForItAgain) {
+  for (const bool roomStillThere : {true, false}) {
+    SCOPED_TRACE(roomStillThere ? "the match is still watched" : "the players left the room meanwhile");
+    auto& channel = signedIn();
+    channel.receive(boost::json::object{
+        {"type", "spectatorJoined"},
+        {"payload", {{"room", room(true)}, {"snapshot", protocol::OnlineMatchSnapshot{.roomId = "room-7"}.toJson()},
+                     {"playerId", "p1"}}}});
+    channel.receive(boost::json::object{{"type", "spectatorHandViewResult"}, {"payload", {{"accepted", true}}}});
+    ASSERT_TRUE(client->spectatedHandVisible());
+    const auto watching = client->spectatingNumber();
 
-  auto recovery = client->recoverAuthenticatedConnection(false);
-  EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::reconnecting);
-  EXPECT_TRUE(client->spectatorRoom()) << "kept while the presentation is";
-  acceptResume();
-  ASSERT_TRUE(recovery.isDone());
-  EXPECT_FALSE(recovery.hasError());
-  EXPECT_FALSE(client->spectatorRoom());
-  EXPECT_FALSE(client->spectatorSnapshot());
-  EXPECT_FALSE(client->spectatedPlayerId());
-  EXPECT_FALSE(client->spectatedHandVisible());
+    auto recovery = client->recoverAuthenticatedConnection(false);
+    EXPECT_EQ(client->recoveryState(), OnlineRecoveryState::reconnecting);
+    EXPECT_TRUE(client->spectatorRoom()) << "kept while the presentation is";
+    auto& fresh = acceptResume();
+    ASSERT_TRUE(recovery.isDone());
+    EXPECT_FALSE(recovery.hasError());
+    const auto again = fresh.lastSent();
+    ASSERT_EQ(again.type, "spectateFriend");
+    EXPECT_EQ(again.payload.at("friendAccountId"), "p1");
+    EXPECT_TRUE(client->spectatorSnapshot()) << "the last look stays while the match is asked for";
+    if (roomStillThere) {
+      const protocol::OnlineMatchSnapshot later{.roomId = "room-7", .serverActionSequence = 12};
+      fresh.receive(reply("spectatorJoined", *again.requestId,
+                          {{"room", room(true)}, {"snapshot", later.toJson()}, {"playerId", "p1"}}));
+      ASSERT_TRUE(client->spectatorSnapshot());
+      EXPECT_EQ(client->spectatorSnapshot()->serverActionSequence, 12);
+      EXPECT_FALSE(client->spectatingEnded());
+    } else {
+      fresh.receive(reply("error", *again.requestId,
+                          {{"errorCode", "not_in_battle"}, {"errorMessage", "Your friend is not playing a match right now."}}));
+      EXPECT_TRUE(client->spectatorSnapshot());
+      EXPECT_TRUE(client->spectatingEnded()) << "as when the players leave the room of a watcher who stayed";
+    }
+    EXPECT_EQ(client->spectatingNumber(), watching) << "the same watching: its page stays";
+    EXPECT_EQ(client->spectatorRoom()->roomId, "room-7");
+    EXPECT_EQ(client->spectatedPlayerId(), "p1");
+    EXPECT_TRUE(client->spectatedHandVisible());
+    client->stopSpectating();
+    client->disconnect();
+  }
 }
 
 TEST_F(OnlineRecovery, WaitsForTheOwnPrivateRoomThatHasNoGuestYet) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "compact_replay.h"
 #include "game_engine.h"
 #include "game_state_json.h"
@@ -136,6 +138,19 @@ TEST_F(OnlineReplays, BranchStatesShareAFetchInFlightAndKeepTheLastFourPositions
   auto empty = client->getReplayBranchState("r-2", 2);
   channel.receive(reply("replayBranchState", *channel.lastSent().requestId, {{"codec", "gzip+base64-state"}, {"data", ""}}));
   EXPECT_EQ(failureText<protocol::FormatException>(empty), "Replay branch payload is empty.");
+}
+
+// A position past the 64-bit range reads as the range's end, as the stand-in reads one.
+TEST_F(OnlineReplays, ABranchPositionPastTheIntegerRangeReadsAsItsEnd) {
+  auto& channel = signedIn();
+  auto branch = client->getReplayBranchState("r-1", 2);
+  channel.receive(reply("replayBranchState", *channel.lastSent().requestId,
+                        {{"codec", "gzip+base64-state"},
+                         {"data", protocol::encodeCompressedJsonPayload(compactReplay().initialState)},
+                         {"serverActionSequence", 1e25}}));
+  ASSERT_TRUE(settles(branch));
+  ASSERT_FALSE(branch.hasError()) << errorText(branch.error());
+  EXPECT_EQ(branch.get().serverActionSequence, std::numeric_limits<std::int64_t>::max());
 }
 
 TEST_F(OnlineReplays, TheServerFeedsTheStatusTableAndTheListAndSignOutForgetsThem) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "online_state_digest.h"
 #include "support/signed_in_client_fixture.h"
 
@@ -134,6 +136,19 @@ TEST_F(OnlineSocial, AGoodBootstrapEndsTheRequestSoALaterMismatchAsksAgainButNev
   auto& plain = signedIn(false);
   plain.receive(delta(oneFriend(), oneFriend(), 0, 3));
   EXPECT_TRUE(sentOfType(plain, "requestSocialSnapshot").empty());
+}
+
+// A revision past the 64-bit range reads as the range's end, as the stand-in reads one.
+TEST_F(OnlineSocial, ARevisionPastTheIntegerRangeReadsAsItsEnd) {
+  auto& channel = signedIn(true);
+  for (const auto& [revision, read] : {std::pair{1e25, std::numeric_limits<std::int64_t>::max()},
+                                       std::pair{-1e25, std::numeric_limits<std::int64_t>::min()},
+                                       std::pair{7.9, std::int64_t{7}}}) {
+    auto far = bootstrap(oneFriend(), 0);
+    far["payload"].as_object()["revision"] = revision;
+    channel.receive(far);
+    EXPECT_EQ(client->socialRevision(), read) << revision;
+  }
 }
 
 TEST_F(OnlineSocial, AFullViewRestartsTheChainAtRevisionZero) {

@@ -23,6 +23,8 @@ class FakeOnlineChannel : public online::OnlineChannel {
   void open() { Q_EMIT opened(); }
   void end() { Q_EMIT ended(QStringLiteral("closed")); }
   void receive(const online::OnlineFrame& frame) { Q_EMIT frameReceived(frame); }
+  // A piece of a large message comes in, or the socket's answer to a ping.
+  void receivePiece() { Q_EMIT receiving(); }
   void receive(const boost::json::object& envelope) {
     receive(online::OnlineFrame{.binary = false, .bytes = boost::json::serialize(envelope)});
   }

@@ -29,6 +29,7 @@
 #include "navigation/service_adapters.h"
 #include "navigation/zelk_online_app.h"
 #include "online/online_channel.h"
+#include "online/online_frame_codec.h"
 #include "safety/app_safety_service.h"
 #include "settings/settings_preferences_store.h"
 #include "support/fake_safety_platform.h"
@@ -95,6 +96,7 @@ class RecordingChannel final : public online::OnlineChannel {
       : inner_(std::move(inner)), received_(received), cut_(std::move(cut)) {
     connect(inner_.get(), &OnlineChannel::opened, this, &OnlineChannel::opened);
     connect(inner_.get(), &OnlineChannel::ended, this, &OnlineChannel::ended);
+    connect(inner_.get(), &OnlineChannel::receiving, this, &OnlineChannel::receiving);
     connect(inner_.get(), &OnlineChannel::frameReceived, this, [this](const online::OnlineFrame& frame) {
       received_.push_back(frame);
       Q_EMIT frameReceived(frame);
@@ -104,6 +106,12 @@ class RecordingChannel final : public online::OnlineChannel {
     if (!*cut_) inner_->sendFrame(frame);
   }
   void close() override { inner_->close(); }
+  // The connection is lost as a network loses it: the socket is gone, and the program
+  // finds out as it does from a socket that ended.
+  void lose() {
+    inner_->close();
+    Q_EMIT ended(QStringLiteral("The connection was lost."));
+  }
 
  private:
   std::unique_ptr<online::OnlineChannel> inner_;
@@ -186,6 +194,16 @@ class StandinProgram {
   void kill() {
     *cut_ = true;
     if (channel_) channel_->close();
+  }
+  // Loses the program's connection while the program goes on, to find its way back.
+  void loseConnection() {
+    if (channel_) channel_->lose();
+  }
+  // How many connections the program opened so far: each begins with the server's greeting.
+  [[nodiscard]] int connectionsOpened() const {
+    int greetings = 0;
+    for (const auto& frame : receivedFrames_) greetings += online::decodeEnvelopeFrame(frame).type == "connected" ? 1 : 0;
+    return greetings;
   }
 
  private:

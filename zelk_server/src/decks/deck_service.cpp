@@ -69,12 +69,12 @@ void DeckService::registerMessages(MessageRegistry& messages) {
       // A card nobody knows could never be played; the deck names it only with its definition.
       if (!deck.leaderId.empty() && !deckMayHoldCard(deck, deck.leaderId)) {
         throw RequestRefused("unknown_card", filledClientText("The deck's Leader {card} is not a known card.",
-                                                            {{"card", deck.leaderId.substr(0, 64)}}));
+                                                            {{"card", std::string(utf8Prefix(deck.leaderId, 64))}}));
       }
       for (const auto& [cardId, count] : deck.cards) {
         if (!deckMayHoldCard(deck, cardId)) {
           throw RequestRefused("unknown_card", filledClientText("The deck holds {card}, which is not a known card.",
-                                                              {{"card", cardId.substr(0, 64)}}));
+                                                              {{"card", std::string(utf8Prefix(cardId, 64))}}));
         }
       }
       deck.cardDefinitions = deckDefinitionsFromPool(deck);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace zelk::server {
 
 void RoomService::checkSeatPresence() {
   const auto now = clockNow();
+  checkSpectatorPresence(now);
   std::vector<std::string> changed;
   std::vector<std::pair<std::string, std::string>> forfeits;
   for (auto& [roomId, room] : rooms_) {
@@ -23,24 +25,31 @@ void RoomService::checkSeatPresence() {
                          room.match->state.status != engine::GameStatus::finished;
     if (!running) {
       room.awaySince.clear();
-      room.lastHeard.clear();
       continue;
     }
     bool moved = false;
     for (const auto& playerId : seatedPlayerIds(room)) {
-      const bool here = connectedPlayer(playerId);
-      const auto away = room.awaySince.find(playerId);
-      if (here) {
-        const auto silent = connections_.at(playerId).session->silentFor();
-        room.lastHeard[playerId] =
-            silent ? now - std::chrono::duration_cast<std::chrono::microseconds>(*silent) : now;
+      const bool connectedNow = connectedPlayer(playerId);
+      // A program that stopped (hung, or its process stopped) keeps its connection open
+      // but answers nothing: its seat is lost from its last sign of life. A connection
+      // that ends loses the seat then, however long the player had nothing to say.
+      std::optional<protocol::UtcDateTime> lostAt;
+      if (!connectedNow) {
+        lostAt = now;
+      } else {
+        const auto& session = *connections_.at(playerId).session;
+        const auto silent = session.silentFor();
+        const auto answering = session.answersWithin();
+        if (silent && answering && *silent > *answering) {
+          lostAt = now - std::chrono::duration_cast<std::chrono::microseconds>(*silent);
+        }
       }
-      if (here && away != room.awaySince.end()) {
+      const auto away = room.awaySince.find(playerId);
+      if (!lostAt && away != room.awaySince.end()) {
         room.awaySince.erase(away);
         moved = true;
-      } else if (!here && away == room.awaySince.end()) {
-        const auto heard = room.lastHeard.find(playerId);
-        room.awaySince.emplace(playerId, heard != room.lastHeard.end() ? std::min(heard->second, now) : now);
+      } else if (lostAt && away == room.awaySince.end()) {
+        room.awaySince.emplace(playerId, std::min(*lostAt, now));
         moved = true;
       }
     }

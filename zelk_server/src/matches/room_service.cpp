@@ -326,7 +326,7 @@ protocol::OnlineRoomView RoomService::viewFor(const Room& room, const std::strin
     player.leaderId = deck.leaderId;
     player.deckCount = deck.deckCount;
     player.donDeckCount = 10;
-    player.connected = connectedPlayer(seat->accountId);
+    player.connected = connectedPlayer(seat->accountId) && !room.awaySince.contains(seat->accountId);
     // The one who stayed is told when the wait ends; with both away the match waits for either.
     if (const auto away = room.awaySince.find(seat->accountId); away != room.awaySince.end() && room.awaySince.size() == 1) {
       player.awayUntilUtc = away->second + std::chrono::milliseconds(awayForfeitMilliseconds);
@@ -350,7 +350,7 @@ protocol::OnlineRoomView RoomService::viewFor(const Room& room, const std::strin
   view.matchNumber = room.matchNumber;
   view.chatMutedForCurrentMatch = muted;
   for (const auto& [spectatorId, spectator] : room.spectators) {
-    if (!connected(spectator.connection)) continue;
+    if (!watching(spectatorId, spectator)) continue;
     const auto* counted = view.spectatorCountsByPlayerId.find(spectator.watchedPlayerId);
     view.spectatorCountsByPlayerId =
         view.spectatorCountsByPlayerId.set(spectator.watchedPlayerId, (counted != nullptr ? *counted : 0) + 1);

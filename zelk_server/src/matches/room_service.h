@@ -224,6 +224,9 @@ class RoomService {
     Connection connection;
     bool handVisible = false;
     std::optional<std::string> handViewRequestId;
+    // Since when the spectator's connection is gone: no longer counted, and kept a while
+    // for a watcher whose program comes back and asks for the match again.
+    std::optional<protocol::UtcDateTime> goneSince;
   };
   struct Room {
     std::string roomId;
@@ -254,12 +257,10 @@ class RoomService {
     std::map<std::string, std::string> handViewRequestIdByRequester;
     // By the spectator's account id.
     std::map<std::string, Spectator> spectators;
-    // The seats of the running match whose player's connection has gone, since when: the
-    // player's last sign of life, not the end of the connection, which for a program that
-    // hangs with its connection open comes only with the idle time-out.
+    // The seats of the running match whose player is lost, since when: the end of the
+    // connection, or the last sign of life of a program that stopped answering with its
+    // connection open, which the idle time-out would end only much later.
     std::map<std::string, protocol::UtcDateTime> awaySince;
-    // When each seated player connected now was last heard from, as the seat check saw it.
-    std::map<std::string, protocol::UtcDateTime> lastHeard;
   };
 
   std::string signedIn(Session& session);
@@ -394,6 +395,10 @@ class RoomService {
   void sendSpectatorSnapshots(Room& room, std::shared_ptr<const engine::GameState> state = nullptr);
   void sendSpectatorSnapshot(Room& room, const std::string& spectatorId, const std::string& type,
                              std::optional<std::string> requestId = std::nullopt);
+  // Whether the spectator's own connection is there to be sent the match.
+  [[nodiscard]] bool watching(const std::string& spectatorId, const Spectator& spectator) const;
+  // Tells the players of a watcher that dropped, and forgets one that did not come back.
+  void checkSpectatorPresence(protocol::UtcDateTime now);
   void stopWatching(const std::string& spectatorId, const std::optional<std::string>& message);
 
   AccountService& accounts_;

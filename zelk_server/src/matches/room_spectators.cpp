@@ -73,13 +73,6 @@ void RoomService::sendSpectatorSnapshot(Room& room, const std::string& spectator
 }
 
 void RoomService::sendSpectatorSnapshots(Room& room, std::shared_ptr<const engine::GameState> state) {
-  // A spectator whose connection ended stops watching.
-  std::erase_if(room.spectators, [&](const auto& entry) {
-    const bool gone = !connected(entry.second.connection) ||
-                      entry.second.connection.session->signedInAccountId != entry.first;
-    if (gone) watchedRoomBySpectator_.erase(entry.first);
-    return gone;
-  });
   if (!room.match || room.spectators.empty()) return;
   // Every spectator sees the room alike, and the spectators of one player, their hand shown
   // or not, see the match alike: each such message is made once, off the event loop, for
@@ -92,6 +85,8 @@ void RoomService::sendSpectatorSnapshots(Room& room, std::shared_ptr<const engin
   {
     std::map<std::pair<std::string, bool>, std::shared_ptr<const SharedMessage>> alike;
     for (const auto& [spectatorId, spectator] : room.spectators) {
+      // A spectator whose connection ended is sent nothing until it watches again.
+      if (!watching(spectatorId, spectator)) continue;
       auto& message = alike[{spectator.watchedPlayerId, spectator.handVisible}];
       if (!message) {
         message = std::make_shared<const SharedMessage>([roomView, sources = spectatorSnapshotFor(room, spectatorId, state)] {
@@ -107,6 +102,41 @@ void RoomService::sendSpectatorSnapshots(Room& room, std::shared_ptr<const engin
   // Only the job holds the messages and the state now: they go on the worker.
   state.reset();
   batch.start();
+}
+
+bool RoomService::watching(const std::string& spectatorId, const Spectator& spectator) const {
+  return connected(spectator.connection) && spectator.connection.session->signedInAccountId == spectatorId;
+}
+
+void RoomService::checkSpectatorPresence(protocol::UtcDateTime now) {
+  for (auto& [roomId, room] : rooms_) {
+    bool countsChanged = false;
+    for (auto entry = room.spectators.begin(); entry != room.spectators.end();) {
+      auto& [spectatorId, spectator] = *entry;
+      if (watching(spectatorId, spectator)) {
+        ++entry;
+        continue;
+      }
+      if (!spectator.goneSince) {
+        spectator.goneSince = now;
+        countsChanged = true;
+      }
+      // A watcher not back within the wait a player is given has stopped watching.
+      if (now - *spectator.goneSince >= std::chrono::milliseconds(awayForfeitMilliseconds)) {
+        if (const auto watched = watchedRoomBySpectator_.find(spectatorId);
+            watched != watchedRoomBySpectator_.end() && watched->second == roomId) {
+          watchedRoomBySpectator_.erase(watched);
+        }
+        entry = room.spectators.erase(entry);
+        continue;
+      }
+      ++entry;
+    }
+    // The players see how many friends watch them.
+    if (countsChanged) {
+      for (const auto& id : seatedPlayerIds(room)) send(id, roomEnvelope("roomUpdated", {{"room", viewFor(room, id).toJson()}}));
+    }
+  }
 }
 
 void RoomService::stopWatching(const std::string& spectatorId, const std::optional<std::string>& message) {
@@ -136,18 +166,37 @@ void RoomService::registerSpectatorMessages(MessageRegistry& messages) {
     if (friendId.empty() || friendId == spectatorId || !areFriends || !areFriends(spectatorId, friendId)) {
       throw RequestRefused("not_friends", "Only a friend's match can be watched.");
     }
-    const auto roomId = battleRoomOf(friendId);
+    auto roomId = battleRoomOf(friendId);
+    // A watcher whose program reconnected asks for the match it watched again, and gets
+    // it even when it ended meanwhile: its result, for as long as the room stays open.
+    const auto watchedBefore = watchedRoomBySpectator_.find(spectatorId);
+    const Spectator* before = nullptr;
+    if (watchedBefore != watchedRoomBySpectator_.end()) {
+      const auto watchedRoom = rooms_.find(watchedBefore->second);
+      const auto seated = roomIdByAccount_.find(friendId);
+      if (watchedRoom != rooms_.end() && seated != roomIdByAccount_.end() && seated->second == watchedRoom->first &&
+          !watchedRoom->second.closed && watchedRoom->second.match) {
+        const auto spectator = watchedRoom->second.spectators.find(spectatorId);
+        if (spectator != watchedRoom->second.spectators.end() && spectator->second.watchedPlayerId == friendId) {
+          roomId = watchedRoom->first;
+          before = &spectator->second;
+        }
+      }
+    }
     if (!roomId) throw RequestRefused("not_in_battle", "Your friend is not playing a match right now.");
     auto& room = rooms_.at(*roomId);
     if (room.host.accountId == spectatorId || (room.guest && room.guest->accountId == spectatorId)) {
       throw RequestRefused("own_match", "You are playing in this match.");
     }
-    stopWatching(spectatorId, std::nullopt);
+    // The watched player's word to show their hand holds for the same watching.
+    const bool handVisible = before != nullptr && before->handVisible;
+    if (before == nullptr) stopWatching(spectatorId, std::nullopt);
     room.spectators[spectatorId] = Spectator{.watchedPlayerId = friendId,
                                              .displayName = std::string(username->get_string()),
                                              .connection = {&session, session.liveness()},
-                                             .handVisible = false,
-                                             .handViewRequestId = std::nullopt};
+                                             .handVisible = handVisible,
+                                             .handViewRequestId = std::nullopt,
+                                             .goneSince = std::nullopt};
     watchedRoomBySpectator_[spectatorId] = room.roomId;
     sendSpectatorSnapshot(room, spectatorId, "spectatorJoined", request.requestId);
     // The players see how many friends watch them.

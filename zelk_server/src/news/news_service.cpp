@@ -1,5 +1,6 @@
 #include "news/news_service.h"
 
+#include "json_reading.h"
 #include "news_body.h"
 #include "request_bounds.h"
 
@@ -182,7 +183,9 @@ void NewsService::registerMessages(MessageRegistry& messages) {
     const auto accountId = accounts_.requireSignedIn(session);
     const auto offset = offsetOf(optionalText(request.payload, "cursor"));
     std::int64_t limit = 25;
-    if (const auto asked = requestInteger(request.payload, "limit")) limit = std::clamp<std::int64_t>(*asked, 1, maximumPageSize);
+    if (const auto asked = protocol::detail::integerIfNumber(request.payload, "limit")) {
+      limit = std::clamp<std::int64_t>(*asked, 1, maximumPageSize);
+    }
     auto query = database_.run(
         QStringLiteral("SELECT news_id FROM news ORDER BY created_order DESC LIMIT ? OFFSET ?"), {static_cast<qlonglong>(limit + 1), static_cast<qlonglong>(offset)});
     protocol::OnlineNewsPage page;

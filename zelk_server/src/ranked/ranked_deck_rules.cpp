@@ -3,6 +3,7 @@
 #include "client_texts.h"
 #include "competitive_rules.h"
 #include "decks/deck_card_definitions.h"
+#include "request_bounds.h"
 
 #include <algorithm>
 #include <array>
@@ -59,7 +60,7 @@ std::vector<std::string> rankedDeckIssues(const protocol::OnlineSavedDeck& deck,
   std::set<std::string> ids{deck.leaderId};
   const auto outsideCatalogue = [&](const std::string& cardId) {
     if (!rankedDeckRulesTrimmed(cardId).empty() && catalogueDefinition(cardId) == nullptr) {
-      outside.push_back(cardId.substr(0, 64));
+      outside.push_back(std::string(utf8Prefix(cardId, 64)));
     }
   };
   outsideCatalogue(deck.leaderId);

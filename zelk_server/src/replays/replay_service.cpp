@@ -8,6 +8,7 @@
 #include "compact_game_state.h"
 #include "game_state_json.h"
 #include "json_errors.h"
+#include "json_reading.h"
 #include "replay_payload.h"
 #include "wire_json.h"
 
@@ -374,7 +375,7 @@ void ReplayService::registerMessages(MessageRegistry& messages) {
     const auto replayId = textOf(request.payload, "replayId");
     const auto replayKey = visibleReplayKey(accountId, replayId);
     if (!replayKey) throw replayNotFound;
-    const auto at = requestInteger(request.payload, "serverActionSequence");
+    const auto at = protocol::detail::integerIfNumber(request.payload, "serverActionSequence");
     if (!at) throw RequestRefused("invalid_request", "Missing serverActionSequence.");
     const auto sequence = *at;
     const RequestRefused noSuchPosition("invalid_request", "This replay has no such position.");

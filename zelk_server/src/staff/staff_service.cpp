@@ -4,6 +4,7 @@
 #include "client_texts.h"
 #include "json_date_time.h"
 #include "json_errors.h"
+#include "json_reading.h"
 #include "report_records.h"
 #include "request_bounds.h"
 #include "wire_json.h"
@@ -350,7 +351,7 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     for (const char* key : {"gameMode", "phase", "clientVersion"}) {
       if (const auto value = staffOptionalText(payload, key)) report[key] = *value;
     }
-    if (const auto turn = requestInteger(payload, "turnNumber")) report["turnNumber"] = *turn;
+    if (const auto turn = protocol::detail::integerIfNumber(payload, "turnNumber")) report["turnNumber"] = *turn;
     report["status"] = "new";
     report["adminNote"] = "";
     report["createdAtUtc"] = created;
@@ -573,7 +574,9 @@ void StaffService::registerMessages(MessageRegistry& messages) {
     window.targetRelease = staffServiceTrimmed(staffOptionalText(payload, "targetRelease").value_or(""));
     window.title = staffServiceTrimmed(staffOptionalText(payload, "title").value_or(""));
     window.playerMessage = staffServiceTrimmed(staffOptionalText(payload, "playerMessage").value_or(""));
-    if (const auto lead = requestInteger(payload, "notificationLeadMinutes")) window.notificationLeadMinutes = *lead;
+    if (const auto lead = protocol::detail::integerIfNumber(payload, "notificationLeadMinutes")) {
+      window.notificationLeadMinutes = *lead;
+    }
     if (window.notificationLeadMinutes < 37 || window.notificationLeadMinutes > 1'440) {
       refuse("The notice period must be between 37 and 1,440 minutes.");
     }

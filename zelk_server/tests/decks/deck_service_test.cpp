@@ -97,6 +97,12 @@ TEST_F(DeckServiceTest, ADeckOfUnknownOrCountlessCardsIsRefused) {
   auto unknownLeader = base;
   unknownLeader.leaderId = "ZZ99-001";
   EXPECT_EQ(saved(unknownLeader), "The deck's Leader ZZ99-001 is not a known card.");
+  // A long id is quoted in part, never cut inside a character.
+  const std::string longId = std::string(63, 'A') + "\u00e9";
+  unknownLeader.leaderId = longId;
+  EXPECT_EQ(saved(unknownLeader), "The deck's Leader " + std::string(63, 'A') + " is not a known card.");
+  unknown.cards = protocol::OnlineCountMap{}.set("TW01-002", 4).set(longId, 1);
+  EXPECT_EQ(saved(unknown), "The deck holds " + std::string(63, 'A') + ", which is not a known card.");
   auto many = base;
   for (int index = 0; index < 101; ++index) many.cards = many.cards.set("TW01-" + std::to_string(1000 + index), 1);
   EXPECT_EQ(saved(many), "A deck can list at most 100 different cards.");

@@ -69,8 +69,9 @@ class SeatPresence : public test::SignedInPlayers {
   RoomService rooms{accounts};
 };
 
-// Tomas's program is killed mid-match: Mira's room shows his seat away at once, and
-// connected again once he is back; a player back within the wait loses nothing.
+// Tomas's program, quiet while it waits for Mira, is killed mid-match: Mira's room shows
+// his seat away at once, and connected again once he is back; a player back within the
+// wait loses nothing.
 TEST_F(SeatPresence, TheOtherPlayerSeesASeatGoAwayAndComeBack) {
   auto& mira = player("Mira");
   auto& tomas = player("Tomas");
@@ -79,13 +80,16 @@ TEST_F(SeatPresence, TheOtherPlayerSeesASeatGoAwayAndComeBack) {
   rooms.checkSeatPresence();
   EXPECT_EQ(shownConnected(mira, tomasId), true);
 
-  // The wait runs from when Tomas was last heard from: the check before.
-  const auto lastHeard = time;
+  // Tomas's program answered the stand-in all along though it had nothing to say: the
+  // wait runs from the end of his connection, the whole wait.
+  tomas.silence = 20s;
+  rooms.checkSeatPresence();
+  EXPECT_EQ(shownConnected(mira, tomasId), true) << "a quiet program is still at the table";
   drop(tomas);
   time += 1s;
   rooms.checkSeatPresence();
   EXPECT_EQ(shownConnected(mira, tomasId), false) << "Mira is told at once that Tomas is away";
-  EXPECT_EQ(shownAwayUntil(mira, tomasId), lastHeard + std::chrono::milliseconds(RoomService::defaultAwayForfeitMilliseconds))
+  EXPECT_EQ(shownAwayUntil(mira, tomasId), time + std::chrono::milliseconds(RoomService::defaultAwayForfeitMilliseconds))
       << "and when the match becomes hers";
 
   time += std::chrono::milliseconds(RoomService::defaultAwayForfeitMilliseconds) - 2s;
@@ -134,20 +138,32 @@ TEST_F(SeatPresence, APlayerAwayLongerThanTheWaitLosesTheMatch) {
   EXPECT_TRUE(rooms.battleRoomOf(inesId)) << "nobody stayed to be given the match";
 }
 
-// Tomas's program hangs with its connection open: nothing comes from it, and the
-// connection ends only when the idle time-out closes it. The wait runs from the last
-// time he was heard from, so Mira waits the two minutes, not the time-out on top.
+// Tomas's program hangs with its connection open: nothing comes from it, not even the
+// answer to the stand-in's pings, and the connection ends only when the idle time-out
+// closes it. His seat is away once he is silent longer than a running program is, and
+// the wait runs from the last time he was heard from, so Mira waits the two minutes,
+// not the time-out on top.
 TEST_F(SeatPresence, TheWaitForAProgramThatHangsRunsFromItsLastSignOfLife) {
   auto& mira = player("Mira");
   auto& tomas = player("Tomas");
   const auto miraId = mira.accountId;
-  rooms.openRankedBattle({miraId, "starter-st01", ""}, {tomas.accountId, "starter-st02", ""});
+  const auto tomasId = tomas.accountId;
+  rooms.openRankedBattle({miraId, "starter-st01", ""}, {tomasId, "starter-st02", ""});
+  const auto lastHeard = time;
   tomas.silence = 0ms;
   rooms.checkSeatPresence();
   for (int second = 1; second < 60; ++second) {
     time += 1s;
     tomas.silence = std::chrono::seconds(second);
     rooms.checkSeatPresence();
+    if (tomas.silence == *tomas.answering) {
+      EXPECT_EQ(shownConnected(mira, tomasId), true) << "not yet past the answer";
+    }
+    if (second == 31) {
+      EXPECT_EQ(shownConnected(mira, tomasId), false) << "past the answer of a running program, the seat is away";
+      EXPECT_EQ(shownAwayUntil(mira, tomasId),
+                lastHeard + std::chrono::milliseconds(RoomService::defaultAwayForfeitMilliseconds));
+    }
   }
   time += 1s;
   drop(tomas);

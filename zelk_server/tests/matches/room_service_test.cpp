@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <variant>
 
 #include "accounts/account_service.h"
@@ -28,7 +29,9 @@
 #include "support/saved_decks.h"
 #include "compact_game_state.h"
 #include "game_action_json.h"
+#include "game_engine.h"
 #include "match_messages.h"
+#include "match_snapshot.h"
 #include "online_state_digest.h"
 #include "online_state_patch.h"
 
@@ -331,6 +334,78 @@ TEST_F(RoomServiceTest, AFinishedMatchLeavesEachPlayerTheReplayOfTheirSide) {
   const auto soFar = rooms.matchReplaySoFar(hostId, hostCompletion.summary.matchId);
   ASSERT_TRUE(soFar);
   EXPECT_EQ(soFar->actions.size(), 2u);
+}
+
+// The Leader's redraw deals its player a new hand, one card of which is then played: the
+// replays of that match rebuild, and each player's is kept.
+TEST_F(RoomServiceTest, AMatchWhoseHandWasRedrawnLeavesEachPlayerAReplayThatRebuilds) {
+  // Fifty copies of a 2-cost Character: whatever the shuffle, the new hand holds one to play.
+  const protocol::OnlineSavedDeck redrawing{.id = "starter-st01", .name = "Redraw", .leaderId = "P-001",
+                                            .cards = protocol::OnlineCountMap{}.set("TW08-072", 50),
+                                            .libraryOrder = std::nullopt};
+  rooms.storedDeck = [&](const std::string& accountId,
+                         const std::string& deckId) -> std::optional<protocol::OnlineSavedDeck> {
+    if (accountId == hostId && deckId == redrawing.id) return redrawing;
+    return std::nullopt;
+  };
+  rooms.decksChanged(hostId);
+  ask(host, "chooseFirstPlayer", {{"hostStarts", false}});
+  // What the player is offered, read from the match state the server sends them.
+  const auto offered = [&](PlayerSession& player) {
+    const auto sent = ask(player, "requestSnapshot", {});
+    if (sent.type == "matchSnapshot") return protocol::OnlineMatchSnapshot::fromJson(sent.payload).legalActions;
+    const auto shown = protocol::onlineCompactGameStateFromJson(sent.payload.at("state"));
+    return engine::GameEngine::legalActions(shown, std::string(sent.payload.at("viewerPlayerId").as_string()));
+  };
+  // Plays the first action the player is offered that the predicate takes, advancing the
+  // phases up to it.
+  const auto play = [&](PlayerSession& player, const std::function<bool(const engine::GameActionHint&)>& wanted) {
+    for (int step = 0; step < 6; ++step) {
+      const auto hints = offered(player);
+      auto hint = std::find_if(hints.begin(), hints.end(), wanted);
+      const bool found = hint != hints.end();
+      if (!found) {
+        hint = std::find_if(hints.begin(), hints.end(), [](const engine::GameActionHint& offer) {
+          return offer.type == engine::GameActionType::advancePhase;
+        });
+      }
+      ASSERT_NE(hint, hints.end()) << "not offered";
+      submit(player, "client-action-" + std::to_string(++requests),
+             engine::GameAction{.type = hint->type, .playerId = "", .cardInstanceId = hint->cardInstanceId,
+                                .abilityKey = hint->abilityKey});
+      if (found) return;
+    }
+    FAIL() << "not offered in the phases that follow";
+  };
+  const auto ofType = [](engine::GameActionType type) {
+    return [type](const engine::GameActionHint& hint) { return hint.type == type; };
+  };
+  ASSERT_NO_FATAL_FAILURE(play(guest, ofType(engine::GameActionType::keepOpeningHand)));
+  ASSERT_NO_FATAL_FAILURE(play(host, ofType(engine::GameActionType::keepOpeningHand)));
+  ASSERT_NO_FATAL_FAILURE(play(guest, ofType(engine::GameActionType::endTurn)));
+  ASSERT_NO_FATAL_FAILURE(
+      play(host, [](const engine::GameActionHint& hint) { return hint.abilityKey == "p-001-main-redraw"; }));
+  ASSERT_NO_FATAL_FAILURE(play(host, ofType(engine::GameActionType::endTurn)));
+  ASSERT_NO_FATAL_FAILURE(play(guest, ofType(engine::GameActionType::endTurn)));
+  ASSERT_NO_FATAL_FAILURE(play(host, ofType(engine::GameActionType::playCard)));
+  submit(guest, "client-action-" + std::to_string(++requests),
+         engine::GameAction{.type = engine::GameActionType::concede, .playerId = ""});
+  ASSERT_TRUE(host.ofType("actionRejected").empty());
+
+  QElapsedTimer waited;
+  waited.start();
+  const auto told = [](const PlayerSession& player) {
+    return player.ofType("replayReady").size() + player.ofType("replayFailed").size();
+  };
+  while ((told(host) == 0 || told(guest) == 0) && waited.elapsed() < 30'000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+  }
+  for (auto* player : {&host, &guest}) {
+    EXPECT_TRUE(player->ofType("replayFailed").empty());
+    ASSERT_EQ(player->ofType("replayReady").size(), 1u);
+  }
+  const auto replayId = std::string(host.ofType("replayReady")[0].payload.at("replayId").as_string());
+  EXPECT_EQ(ask(host, "getReplay", {{"replayId", replayId}}).type, "replayData");
 }
 
 // The end of a match is stored off the event loop: the last action returns at once even

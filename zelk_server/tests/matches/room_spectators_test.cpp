@@ -226,5 +226,46 @@ TEST_F(RoomSpectators, TheWatchEndsWhenThePlayersLeaveTheRoom) {
             "not_in_battle");
 }
 
+// Ines's program loses its connection while she watches Mira: Mira's count lets her go at
+// the next check. Back on a new connection she asks for the match again and gets it, Mira's
+// word to show her hand still holding, and counted again; once the match is over, asking
+// again still gives her its end while the players sit at the table.
+TEST_F(RoomSpectators, AWatcherWhoseConnectionEndsIsNotCountedAndGetsTheMatchBackOnANewOne) {
+  ASSERT_EQ(answerTo(*friendOfHost, "spectateFriend", {{"friendAccountId", host->accountId}}).type, "spectatorJoined");
+  ASSERT_EQ(answerTo(*friendOfHost, "requestSpectatorHandView").type, "spectatorHandViewRequestSent");
+  const auto asked = sentOfType(*host, "spectatorHandViewRequest").at(0).payload;
+  ASSERT_EQ(answerTo(*host, "respondSpectatorHandView", {{"requestId", asked.at("requestId")}, {"accept", true}}).type,
+            "spectatorHandViewAnswered");
+  const auto countOnHostsScreen = [&] {
+    const auto room = protocol::OnlineRoomView::fromJson(sentOfType(*host, "roomUpdated").back().payload.at("room").as_object());
+    const auto* count = room.spectatorCountsByPlayerId.find(host->accountId);
+    return count != nullptr ? *count : 0;
+  };
+  ASSERT_EQ(countOnHostsScreen(), 1);
+
+  for (auto& held : sessions) {
+    if (held.get() == friendOfHost) held.reset();
+  }
+  rooms.checkSeatPresence();
+  EXPECT_EQ(countOnHostsScreen(), 0) << "a watcher whose connection ended is not counted";
+
+  auto& back = *sessions.emplace_back(std::make_unique<test::FakeSession>());
+  ASSERT_EQ(ask(back, "login", {{"email", "Ines@example.test"}, {"password", password}}).type, "authSucceeded");
+  const auto again = answerTo(back, "spectateFriend", {{"friendAccountId", host->accountId}});
+  ASSERT_EQ(again.type, "spectatorJoined");
+  EXPECT_EQ(handsHidden(again), std::pair(false, true)) << "Mira's hand is still shown to her";
+  EXPECT_EQ(countOnHostsScreen(), 1);
+
+  OnlineEnvelope concede;
+  concede.type = "submitAction";
+  concede.actionId = "client-action-1";
+  concede.payload = {{"action", protocol::gameActionToJson({.type = engine::GameActionType::concede, .playerId = ""})}};
+  messages.dispatch(*guest, concede);
+  const auto ended = answerTo(back, "spectateFriend", {{"friendAccountId", host->accountId}});
+  ASSERT_EQ(ended.type, "spectatorJoined") << "the end of the match it watched";
+  EXPECT_EQ(protocol::OnlineMatchSnapshot::fromJson(ended.payload.at("snapshot").as_object()).view.status,
+            engine::GameStatus::finished);
+}
+
 }  // namespace room_spectators_test
 }  // namespace zelk::server

@@ -115,8 +115,16 @@ TEST_F(RankedQueueServiceTest, ADeckOfHomeMadeCardsIsTurnedAwayAndCarriedDefinit
   redefined.cards = protocol::OnlineCountMap{}.set("TW08-072", 50);
   redefined.cardDefinitions = {engine::CardDefinition::leader(
       {.id = "TW08-072", .name = "Crowned", .power = 50'000, .life = 50, .colors = {"Blue"}})};
+  // A long id is quoted in part, never cut inside a character.
+  auto longLeader = homeLeader;
+  longLeader.id = "longLeader";
+  longLeader.leaderId = std::string(63, 'A') + "\u00e9";
+  longLeader.cardDefinitions = {engine::CardDefinition::leader(
+      {.id = longLeader.leaderId, .name = "Harbour King", .power = 5'000, .life = 5, .colors = {"Blue"}})};
   const std::vector<std::pair<protocol::OnlineSavedDeck, std::string>> cases{
       {homeLeader, "This deck is not legal in Extra: Valid leader required. Cards outside the catalogue: ZZ97-L00."},
+      {longLeader, "This deck is not legal in Extra: Valid leader required. Cards outside the catalogue: " +
+                       std::string(63, 'A') + "."},
       {homeCards, "This deck is not legal in Extra: Cards outside the catalogue: ZZ97-001, ZZ97-002."},
       {redefined, "This deck is not legal in Extra: Valid leader required."},
   };

@@ -64,8 +64,11 @@ class FakeSession : public Session {
   [[nodiscard]] bool peerIsLoopback() const override { return true; }
   [[nodiscard]] bool wireV2Enabled() const override { return wireV2_; }
   [[nodiscard]] std::optional<std::chrono::milliseconds> silentFor() const override { return silence; }
+  [[nodiscard]] std::optional<std::chrono::milliseconds> answersWithin() const override { return answering; }
   // How long ago the client was last heard from, as the stand-in's connections tell it.
   std::optional<std::chrono::milliseconds> silence;
+  // The longest a running program is silent, as the stand-in's connections tell it.
+  std::optional<std::chrono::milliseconds> answering = std::chrono::seconds(30);
 
   // What arrived without being asked for.
   [[nodiscard]] std::vector<protocol::OnlineEnvelope> pushes() const {
