@@ -103,13 +103,13 @@ TEST_F(LocalizationTest, TranslatesExactTextsAndFillsTemplates) {
       {"Count 6", "Compte 6"},
       {"x and y and z", "y and z et x"},
       {"Play Corvin now", "Jouer Corvin now"},
-      {"Cost (x2)? +1.", "Coût (x2) ? +1."},
+      {"Cost (x2)? +1.", "Coût (x2)\u202F? +1."},
       {"Cost (x2)! +1.", "Cost (x2)! +1."},
       {"Cost x2 +1a", "Cost x2 +1a"},
       {"Lissa wins", "Lissa gagne, bravo Lissa"},
       {"Level 3", "Niveau 3 {extra}"},
       {"Ends with ", "Ends with "},
-      {"Note: two\nlines", "Remarque : two\nlines"},
+      {"Note: two\nlines", "Remarque\u00A0: two\nlines"},
       {"{b} and z", "z et {b}"},
       {"1 x 2 y 3 z", "3 2 1"},
   };
@@ -396,7 +396,7 @@ TEST_F(LocalizationTest, FetchesTheStandInServersTextsOverTls) {
   ApplicationLocalizationController controller(options());
   ASSERT_TRUE(waitFor(controller.setLanguage("fr", serverUrl, onlineCacheScopeForServerUrl(serverUrl))));
   EXPECT_EQ(controller.translate("Settings"), QString::fromUtf8("Paramètres"));
-  EXPECT_EQ(controller.translate("Welcome back, Lissa!"), "Bon retour, Lissa !");
+  EXPECT_EQ(controller.translate("Welcome back, Lissa!"), "Bon retour, Lissa\u202F!");
   EXPECT_EQ(controller.translate("Hello"), "Bonjour");
   EXPECT_TRUE(cacheContent().contains("\"etag\""));
 }
@@ -409,8 +409,8 @@ TEST(ShippedTextCatalog, HoldsAFrenchTextForEveryEntry) {
   EXPECT_EQ(failures.count(), 0);
   EXPECT_EQ(controller.translate("Playmat"), "Tapis de jeu");
   EXPECT_EQ(controller.translate("Yesterday"), "Hier");
-  EXPECT_EQ(controller.translate("5 March 2026"), "5 mars 2026");
-  EXPECT_EQ(controller.translate("Resend in 42s"), "Renvoyer dans 42 s");
+  EXPECT_EQ(controller.translate("5 March 2026"), "5\u00A0mars 2026");
+  EXPECT_EQ(controller.translate("Resend in 42s"), "Renvoyer dans 42\u00A0s");
 }
 
 }  // namespace application_localization_controller_test

@@ -19,10 +19,10 @@ TEST(FailureTextsFrench, AShareThatCannotBeOpenedSaysWhyInFrench) {
     const char* english;
     const char* shown;
   } cases[]{
-      {"Replay unavailable: Replay not found.", "Replay indisponible : Replay introuvable."},
+      {"Replay unavailable: Replay not found.", "Replay indisponible\u00A0: Replay introuvable."},
       {"Deck unavailable: Server request timed out (getDeck, client-request-4).",
-       "Deck indisponible : La requête a expiré (getDeck, client-request-4)."},
-      {"Deck unavailable: deck_gone", "Deck indisponible : deck_gone"},
+       "Deck indisponible\u00A0: La requête a expiré (getDeck, client-request-4)."},
+      {"Deck unavailable: deck_gone", "Deck indisponible\u00A0: deck_gone"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shownRefusalText(ownRefusal(QString::fromUtf8(c.english))), QString::fromUtf8(c.shown)) << c.english;

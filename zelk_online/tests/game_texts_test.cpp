@@ -21,8 +21,8 @@ constexpr char frenchTexts[] = R"({
   "Start turn: {player}":{"fr":"Début du tour : {player}"},
   "Draw Phase":{"fr":"Phase de pioche"},
   "Draw cards":{"fr":"Piocher"},
-  "Rest {n} DON!!":{"fr":"Épuiser {n} DON!!"},
-  "Rest {card}":{"fr":"Épuiser {card}"},
+  "Rest {n} DON!!":{"fr":"Incliner {n} DON!!"},
+  "Rest {card}":{"fr":"Incliner {card}"},
   "Play {card}":{"fr":"Jouer {card}"},
   "Attack {card} with {card2}":{"fr":"Attaquer {card} avec {card2}"},
   "{card} attacks {card2} at {n}":{"fr":"{card} attaque {card2} à {n}"},
@@ -57,18 +57,18 @@ TEST_F(GameTextsTest, AnEnginePhraseIsLookedUpWithItsValuesPutBackAsWritten) {
   };
   const Case cases[]{
       // The name is no text of the catalogue, even where it is one.
-      {"Start turn: Mira.", "Début du tour : Mira."},
-      {"Start turn: Draw", "Début du tour : Draw"},
+      {"Start turn: Mira.", "Début du tour\u00A0: Mira."},
+      {"Start turn: Draw", "Début du tour\u00A0: Draw"},
       // The button that draws is not the result of the same spelling either.
       {"Draw", "Piocher"},
-      {"Choose up to 3 targets", "Choisissez jusqu'à 3 cibles"},
+      {"Choose up to 3 targets", "Choisissez jusqu'à 3\u00A0cibles"},
       // Card names written in a label are put back as written, never looked up.
       {"Attack Selka of the Far Reef with Rook Keelbreaker", "Attaquer Selka of the Far Reef avec Rook Keelbreaker"},
       {"Play Tobin Brinehand", "Jouer Tobin Brinehand"},
       {"Play Tobin Brinehand TW01-005", "Jouer Tobin Brinehand TW01-005"},
       // A longer phrase is not taken for a card name after a shorter one's words.
-      {"Rest 2 DON!!", "Épuiser 2 DON!!"},
-      {"Rest Gilly the Stormborn", "Épuiser Gilly the Stormborn"},
+      {"Rest 2 DON!!", "Incliner 2\u00A0DON!!"},
+      {"Rest Gilly the Stormborn", "Incliner Gilly the Stormborn"},
       // Where a phrase names a card, only a card of the pool stands for it.
       {"Rest up to 1 opposing DON!! cards", "Rest up to 1 opposing DON!! cards"},
       {"Play Mira", "Play Mira"},
@@ -82,7 +82,7 @@ TEST_F(GameTextsTest, AnEnginePhraseIsLookedUpWithItsValuesPutBackAsWritten) {
 
   // In the log the bare word names the phase.
   EXPECT_EQ(shownGameLogText("Draw"), QString::fromUtf8("Phase de pioche"));
-  EXPECT_EQ(shownGameLogText("Start turn: Mira."), QString::fromUtf8("Début du tour : Mira."));
+  EXPECT_EQ(shownGameLogText("Start turn: Mira."), QString::fromUtf8("Début du tour\u00A0: Mira."));
 
   (void)localization->setLanguage("en");
   EXPECT_EQ(shownGameText("Draw"), "Draw");
@@ -94,7 +94,7 @@ TEST_F(GameTextsTest, ALogLineKeepsItsCardMentionsWhereverTheLanguagePutsThem) {
                                                                cardSegment("Brine Guard", "TW01-010")};
   const auto shownCounter = shownGameLogSegments(counter);
   ASSERT_EQ(shownCounter.size(), 2U);
-  EXPECT_EQ(shownCounter[0].text, "Contre +1000 avec ");
+  EXPECT_EQ(shownCounter[0].text, "Contre +1000\u00A0avec ");
   EXPECT_EQ(shownCounter[1], counter[1]) << "the mention keeps its card and preview";
 
   const engine::ImmutableList<engine::GameLogSegment> attack{
@@ -116,7 +116,7 @@ TEST_F(GameTextsTest, ALogLineKeepsItsCardMentionsWhereverTheLanguagePutsThem) {
 
   const engine::ImmutableList<engine::GameLogSegment> onPlay{cardSegment("Tide Caller", "TW01-001"),
                                                               textSegment(" On Play :")};
-  EXPECT_EQ(shownGameLogSegments(onPlay)[1].text, " Jouée :");
+  EXPECT_EQ(shownGameLogSegments(onPlay)[1].text, " Jouée\u00A0:");
 
   // A card named like a phrase, and a line the table does not know, stay as they are.
   const engine::ImmutableList<engine::GameLogSegment> odd{textSegment("Counter +1000 with "),
@@ -147,7 +147,7 @@ TEST_F(GameTextsTest, CardsAreNamedAsTheCatalogueOfTheLanguageShownNamesThem) {
   names.setCards(QStringLiteral("fr"), french);
 
   EXPECT_EQ(shownGameText("Play Tobin Brinehand TW01-005"), QString::fromUtf8("Jouer Tobin Mainsaumâtre TW01-005"));
-  EXPECT_EQ(shownGameText("Rest Gilly the Stormborn"), QString::fromUtf8("Épuiser Gilly l'Enfant-Tempête"));
+  EXPECT_EQ(shownGameText("Rest Gilly the Stormborn"), QString::fromUtf8("Incliner Gilly l'Enfant-Tempête"));
   EXPECT_EQ(shownGameLogText("Play Tobin Brinehand TW01-005."), QString::fromUtf8("Jouer Tobin Mainsaumâtre TW01-005."));
   const engine::ImmutableList<engine::GameLogSegment> counter{textSegment("Counter +1000 with "),
                                                                cardSegment("Brine Guard TW01-010", "TW01-010")};
@@ -176,10 +176,10 @@ TEST_F(GameTextsTest, CardsAreNamedAsTheCatalogueOfTheLanguageShownNamesThem) {
 TEST_F(GameTextsTest, TextsWithValuesAreLookedUpAsTheirTemplate) {
   EXPECT_EQ(shownPhaseTurnLine(engine::GamePhase::main, QStringLiteral("Mira")) +
                 shownCombatStepSuffix(engine::CombatStep::block),
-            QString::fromUtf8("Phase principale · tour de Mira · combat : étape de blocage"));
+            QString::fromUtf8("Phase principale · tour de Mira · combat\u00A0: étape de blocage"));
   // A value is shown as written: neither looked up nor filled again.
   EXPECT_EQ(appTrFilled(QStringLiteral("Reported: {name}"), {{QStringLiteral("name"), QStringLiteral("{name} Mira")}}),
-            QString::fromUtf8("Signalé : {name} Mira"));
+            QString::fromUtf8("Signalé\u00A0: {name} Mira"));
 }
 
 }  // namespace game_texts_test

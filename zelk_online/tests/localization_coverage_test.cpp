@@ -235,5 +235,39 @@ TEST(ClientTexts, FrenchTextsKeepThePlaceholdersOfTheirEnglishText) {
   EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
+// French groups the digits of a number by threes ("10 000 caractères", "1 440 minutes") with
+// a no-break space, as the program's own number formatting writes them.
+TEST(ClientTexts, FrenchTextsGroupTheDigitsOfTheirNumbers) {
+  static const QRegularExpression ungrouped(QStringLiteral(R"((?<![\w\-.])\d{4,}(?![\w\-]))"));
+  QStringList problems;
+  for (const auto& [english, translation] : frenchTexts(&problems)) {
+    if (translation.contains(ungrouped)) problems.append(QStringLiteral("  \"") + translation + QLatin1Char('"'));
+  }
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// A rule term has one French word: the card texts rest a card with "incliner", and the
+// buttons, prompts and training tools say the same; a term mid-phrase takes no capital.
+TEST(ClientTexts, FrenchTextsNameARuleTermWithTheWordOfTheCardTexts) {
+  QStringList problems;
+  const auto french = frenchTexts(&problems);
+  for (const auto& [english, translation] : french) {
+    static const QRegularExpression exhausted(QStringLiteral(R"((^|[^\p{L}])[Éé]puis)"));
+    if (translation.contains(exhausted)) {
+      problems.append(QStringLiteral("  \"") + english + QStringLiteral("\" -> \"") + translation + QLatin1Char('"'));
+    }
+  }
+  const std::pair<const char*, const char*> expected[]{
+      {"Rest", "Incliner"}, {"Rest {card}", "Incliner {card}"}, {"Pass Counter", "Passer le contre"}};
+  for (const auto& [english, translation] : expected) {
+    const auto found = french.find(QString::fromUtf8(english));
+    if (found == french.end() || found->second != QString::fromUtf8(translation)) {
+      problems.append(QStringLiteral("  \"") + QString::fromUtf8(english) + QStringLiteral("\" is not \"") +
+                      QString::fromUtf8(translation) + QLatin1Char('"'));
+    }
+  }
+  EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace localization_coverage_test
 }  // namespace zelk::online

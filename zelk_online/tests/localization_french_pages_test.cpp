@@ -2,6 +2,7 @@
 #include "game_scene/game_scene_view_model.h"
 
 #include "localization/application_localization_controller.h"
+#include "localization/count_agreement.h"
 
 #include "decks/decks_screen_state.h"
 #include "game_scene/screen/game_scene_screen_launcher.h"
@@ -193,6 +194,22 @@ UpdateCoordinatorScope {
   // Switching back to English shows the dock's buttons in English at once, without a new prompt.
   (void)localization->setLanguage("en");
   EXPECT_TRUE(test::waitUntil([&] { return shown().contains(QStringLiteral("\nKeep\n")); })) << shown().toStdString();
+}
+
+// The texts the stand-in serves, as the program formats them in French: counts agree with their
+// nouns, numbers are grouped, no-break spaces hold a number to its word and a word to its colon,
+// and a rule term has the card texts' word.
+TEST_F(FrenchPagesTest, TheServedTextsReadAsFrenchWritesThem) {
+  const QString noBreak(QChar(0x00A0));
+  EXPECT_EQ(appTrCounted(0, "Page {page} · {count} report", "Page {page} · {count} reports", {{"page", "1"}}),
+            "Page 1 · 0" + noBreak + "signalement");
+  EXPECT_EQ(appTrCounted(19, "Player", "Players"), QStringLiteral("Joueurs"));
+  EXPECT_EQ(localization->translate("Content must contain at most 10000 characters."),
+            "Le contenu doit contenir au plus 10" + noBreak + "000" + noBreak + "caractères.");
+  EXPECT_EQ(localization->translate("Too many wrong passwords. Try again in 1 second."),
+            "Trop de mots de passe erronés. Réessayez dans 1" + noBreak + "seconde.");
+  EXPECT_EQ(localization->translate("Pass Counter"), QStringLiteral("Passer le contre"));
+  EXPECT_EQ(localization->translate("Rest"), QStringLiteral("Incliner"));
 }
 
 engine::GameLogEntry frenchPagesLogEntry(std::int64_t sequence, std::optional<std::string> playerId, std::string message,

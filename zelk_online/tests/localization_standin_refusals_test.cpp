@@ -52,24 +52,24 @@ TEST(StandinRefusalTexts, AMalformedRequestIsRefusedWhollyInFrench) {
   };
   const std::vector<Case> cases{
       {readerRefusal([] { (void)protocol::detail::requiredString(boost::json::object{}, "code"); }),
-       QStringLiteral("« code » doit être une chaîne de caractères.")},
+       QStringLiteral("«\u00A0code\u00A0» doit être une chaîne de caractères.")},
       {readerRefusal([] { (void)protocol::onlinePlayerReportSourceFromWireName("fax"); }),
-       QStringLiteral("Origine de signalement inconnue : fax")},
+       QStringLiteral("Origine de signalement inconnue\u00A0: fax")},
       // The deck service puts the reader's words into its own refusal.
       {"The deck cannot be read: " +
            readerRefusal([] { (void)protocol::OnlineSavedDeck::fromJson(boost::json::object{{"id", 5}}); }),
-       QStringLiteral("Le deck est illisible : « id » doit être une chaîne de caractères.")},
+       QStringLiteral("Le deck est illisible\u00A0: «\u00A0id\u00A0» doit être une chaîne de caractères.")},
       {"The deck cannot be read: " +
            readerRefusal([] { (void)protocol::OnlineSavedDeck::fromJson(
                                   boost::json::object{{"id", "d"}, {"name", "n"}, {"leaderId", "l"}, {"cards", 3}}); }),
-       QStringLiteral("Le deck est illisible : « cards » doit être un objet.")},
+       QStringLiteral("Le deck est illisible\u00A0: «\u00A0cards\u00A0» doit être un objet.")},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(french.controller().translate(QString::fromStdString(c.sent)), c.shown) << c.sent;
   }
   // A reason the texts do not know stays as it came, in its French frame.
   EXPECT_EQ(french.controller().translate(QStringLiteral("The deck cannot be read: gremlins")),
-            QStringLiteral("Le deck est illisible : gremlins"));
+            QStringLiteral("Le deck est illisible\u00A0: gremlins"));
 }
 
 }  // namespace localization_standin_refusals_test

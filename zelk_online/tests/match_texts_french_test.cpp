@@ -394,10 +394,10 @@ TEST_F(MatchTextsTest, APhraseWithACardOrACountTakesInNoOtherPhrase) {
     const char* french;
   };
   const Case cases[]{
-      {Place::dockStatus, "Set up to 1 DON!! cards as active", "Redresser jusqu'à 1 carte DON!!"},
-      {Place::dockStatus, "Rest up to 1 opposing DON!! cards", "Épuiser jusqu'à 1 carte DON!! adverse"},
-      {Place::dockButton, "Rest 1 DON!! card", "Épuiser 1 carte DON!!"},
-      {Place::dockButton, "Draw 1 card", "Piocher 1 carte"},
+      {Place::dockStatus, "Set up to 1 DON!! cards as active", "Redresser jusqu'à 1\u00A0carte DON!!"},
+      {Place::dockStatus, "Rest up to 1 opposing DON!! cards", "Incliner jusqu'à 1\u00A0carte DON!! adverse"},
+      {Place::dockButton, "Rest 1 DON!! card", "Incliner 1\u00A0carte DON!!"},
+      {Place::dockButton, "Draw 1 card", "Piocher 1\u00A0carte"},
   };
   for (const auto& c : cases) EXPECT_EQ(shown(c.place, c.english), QString::fromUtf8(c.french)) << c.english;
 }
@@ -418,11 +418,11 @@ TEST_F(MatchTextsTest, ACountOfOneIsSingularAndFrenchElidesBeforeAVowel) {
       {"en", Place::dockButton, "Rest 1 DON!! cards", "Rest 1 DON!! card"},
       {"en", Place::logText, "Choose up to 1 targets", "Choose up to 1 target"},
       {"en", Place::result, "Amelie wins", "Amelie wins"},
-      {"fr", Place::dockStatus, "Draw up to 1 cards", "Piochez jusqu'à 1 carte"},
-      {"fr", Place::dockStatus, "Draw up to 3 cards", "Piochez jusqu'à 3 cartes"},
-      {"fr", Place::dockStatus, "Choose 1 cards to rest", "Choisissez 1 carte à épuiser"},
-      {"fr", Place::dockButton, "Rest 1 DON!! cards", "Épuiser 1 carte DON!!"},
-      {"fr", Place::dockButton, "Rest 10 DON!! cards", "Épuiser 10 cartes DON!!"},
+      {"fr", Place::dockStatus, "Draw up to 1 cards", "Piochez jusqu'à 1\u00A0carte"},
+      {"fr", Place::dockStatus, "Draw up to 3 cards", "Piochez jusqu'à 3\u00A0cartes"},
+      {"fr", Place::dockStatus, "Choose 1 cards to rest", "Choisissez 1\u00A0carte à incliner"},
+      {"fr", Place::dockButton, "Rest 1 DON!! cards", "Incliner 1\u00A0carte DON!!"},
+      {"fr", Place::dockButton, "Rest 10 DON!! cards", "Incliner 10\u00A0cartes DON!!"},
       {"fr", Place::result, "Amelie wins", "Victoire d'Amelie"},
       {"fr", Place::result, "Mira wins", "Victoire de Mira"},
       {"fr", Place::result, "Opening hand of Idris Tidewise", "Main de départ d'Idris Tidewise"},
@@ -439,7 +439,7 @@ TEST_F(MatchTextsTest, ACountOfOneIsSingularAndFrenchElidesBeforeAVowel) {
       GameLogSegment{.text = "Idris Tidewise", .type = GameLogSegmentType::card, .publicCardId = "TW01-001"}};
   QString french;
   for (const auto& segment : shownGameLogSegments(detach)) french += QString::fromStdString(segment.text);
-  EXPECT_EQ(french, QString::fromUtf8("Détacher 1 DON!! d'Idris Tidewise"));
+  EXPECT_EQ(french, QString::fromUtf8("Détacher 1\u00A0DON!! d'Idris Tidewise"));
 }
 
 // A pending effect's resolve and decline name the card whose effect it is, never its ability key.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "localization/application_localization_controller.h"
+#include "localization/count_agreement.h"
 #include "localization/filled_texts.h"
+#include "localization/number_texts.h"
 #include "online/online_errors.h"
 #include "online/online_future.h"
 #include "scheduler.h"
@@ -126,10 +128,9 @@ class AdminReportPages {
   [[nodiscard]] std::size_t rowCount() const { return page_ ? page_->reports.size() : 0; }
   // "Page 2 · 25 reports", "Page 3 · 1 report".
   [[nodiscard]] QString pageLabel() const {
-    const QString page = QString::number(shownPageIndex_ + 1);
-    if (rowCount() == 1) return appTrFilled(QStringLiteral("Page {page} · 1 report"), {{QStringLiteral("page"), page}});
-    return appTrFilled(QStringLiteral("Page {page} · {count} reports"),
-                       {{QStringLiteral("page"), page}, {QStringLiteral("count"), QString::number(rowCount())}});
+    return appTrCounted(static_cast<qint64>(rowCount()), appTextKey("Page {page} · {count} report"),
+                        appTextKey("Page {page} · {count} reports"),
+                        {{QStringLiteral("page"), groupedNumber(static_cast<qint64>(shownPageIndex_) + 1)}});
   }
   std::function<void()> changed;
 

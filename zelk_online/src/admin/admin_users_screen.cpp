@@ -1,6 +1,8 @@
 #include "admin/admin_users_screen.h"
 
 #include "localization/application_localization_controller.h"
+#include "localization/count_agreement.h"
+#include "localization/filled_texts.h"
 #include "online/online_errors.h"
 #include "online/online_game_client.h"
 #include "wire_text.h"
@@ -20,6 +22,22 @@ constexpr std::array<protocol::OnlineAccountProfile, 3> adminUserProfiles{
 // The profile's name as the server writes it ("Tester"), shown in the language of the program.
 QString adminProfileName(protocol::OnlineAccountProfile profile) {
   return appTr(QString::fromUtf8(protocol::wireName(profile).data(), static_cast<qsizetype>(protocol::wireName(profile).size())));
+}
+
+// A count card's label agrees with its figure: "1 Player", "19 Players", and in French "0 Joueur".
+QString countLabel(qlonglong count, const char* singular, const char* plural) {
+  const auto* controller = ApplicationLocalizationController::current();
+  const QString language = controller != nullptr ? controller->language() : QStringLiteral("en");
+  return appTr(QString::fromUtf8(takesSingular(count, language) ? singular : plural));
+}
+
+QString profileCountLabel(protocol::OnlineAccountProfile profile, qlonglong count) {
+  switch (profile) {
+    case protocol::OnlineAccountProfile::player: return countLabel(count, appTextKey("Player"), appTextKey("Players"));
+    case protocol::OnlineAccountProfile::tester: return countLabel(count, appTextKey("Tester"), appTextKey("Testers"));
+    case protocol::OnlineAccountProfile::admin: break;
+  }
+  return countLabel(count, appTextKey("Admin"), appTextKey("Admins"));
 }
 
 }  // namespace
@@ -71,15 +89,16 @@ QStringList AdminUsersScreenModel::profileNames() const {
 }
 
 QVariantList AdminUsersScreenModel::counts() const {
-  QVariantList counts{QVariantMap{{QStringLiteral("label"), appTr(QStringLiteral("Users"))},
-                                  {QStringLiteral("value"), static_cast<qlonglong>(page_ ? page_->totalCount : 0)}}};
+  const auto total = static_cast<qlonglong>(page_ ? page_->totalCount : 0);
+  QVariantList counts{QVariantMap{{QStringLiteral("label"), countLabel(total, appTextKey("User"), appTextKey("Users"))},
+                                  {QStringLiteral("value"), total}}};
   for (const auto profile : adminUserProfiles) {
     qlonglong count = 0;
     if (page_) {
       count = static_cast<qlonglong>(std::count_if(page_->users.begin(), page_->users.end(),
                                                    [profile](const auto& user) { return user.profile == profile; }));
     }
-    counts.append(QVariantMap{{QStringLiteral("label"), adminProfileName(profile)}, {QStringLiteral("value"), count}});
+    counts.append(QVariantMap{{QStringLiteral("label"), profileCountLabel(profile, count)}, {QStringLiteral("value"), count}});
   }
   return counts;
 }

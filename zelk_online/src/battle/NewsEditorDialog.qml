@@ -322,7 +322,7 @@ Rectangle {
                 anchors.rightMargin: 8
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 2
-                text: count + "/" + controller.maximumBodyLength
+                text: ApplicationLocalizationScope.revision >= 0 ? controller.bodyCounter(count) : ""
                 color: count > controller.maximumBodyLength ? ZelkTheme.error : ZelkTheme.onSurfaceVariant
                 font.pixelSize: 11
             }

@@ -56,8 +56,14 @@ Rectangle {
         id: header
         width: parent.width
         height: 70
+        // Centred, unless the managers' button needs the room: then it stands left of the button.
         Label {
-            anchors.centerIn: parent
+            objectName: "news-title"
+            readonly property real rightLimit: createButton.visible ? createButton.x - 16 : parent.width - 20
+            x: Math.max(20, Math.min((parent.width - width) / 2, rightLimit - width))
+            width: Math.min(implicitWidth, Math.max(0, rightLimit - 20))
+            anchors.verticalCenter: parent.verticalCenter
+            elide: Text.ElideRight
             text: panel.tr("News")
             color: ZelkTheme.onSurface
             font.family: ZelkTheme.fontFamily
@@ -65,6 +71,7 @@ Rectangle {
             font.weight: 900
         }
         ZelkButton {
+            id: createButton
             objectName: "news-create"
             releaseActionId: objectName
             visible: controller.canManageNews

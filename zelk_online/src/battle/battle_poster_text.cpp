@@ -39,9 +39,21 @@ PosterTextLayout posterTextLayout(const QString& text, const QFont& font, bool r
   }
   const double totalWidth = running;
   if (totalWidth <= 0 || lineHeight <= 0) return layout;
+  // The glyphs sit in the one-font-size line as ascent and descent share it; an accent on a
+  // capital rises above that line and would be cut at the box's edge, so the line grows to hold it.
+  const double ascentShare = metrics.ascent() / std::max(1.0, metrics.ascent() + metrics.descent());
+  double above = lineHeight * ascentShare;
+  double below = lineHeight - above;
+  for (const auto& piece : layout.pieces) {
+    const QRectF ink = metrics.tightBoundingRect(piece.text);
+    above = std::max(above, -ink.top());
+    below = std::max(below, ink.bottom());
+  }
+  layout.lineHeight = above + below;
+  layout.baseline = above;
   layout.draws = true;
   layout.scaleX = box.width() / totalWidth;
-  layout.scaleY = box.height() / lineHeight;
+  layout.scaleY = box.height() / layout.lineHeight;
   if (split) {
     layout.dotFontSize = 3.2 * std::max(6.72, 0.476 * std::min(gap * layout.scaleX, fontSize * layout.scaleY));
     for (std::size_t i = 0; i + 1 < layout.pieces.size(); ++i) {
@@ -84,10 +96,7 @@ void BattlePosterText::paint(QPainter* painter) {
   const auto laidOut = layout();
   if (!laidOut.draws) return;
   const QFont textFont = font();
-  const QFontMetricsF metrics(textFont);
-  // The glyphs sit in the one-font-size line as ascent and descent share it.
-  const double ascentShare = metrics.ascent() / std::max(1.0, metrics.ascent() + metrics.descent());
-  const double baseline = laidOut.lineHeight * ascentShare;
+  const double baseline = laidOut.baseline;
   painter->setRenderHint(QPainter::Antialiasing);
   painter->setRenderHint(QPainter::TextAntialiasing);
   painter->setPen(color_.isValid() ? color_ : QColor(Qt::black));

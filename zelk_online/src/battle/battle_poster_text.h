@@ -30,15 +30,17 @@ struct PosterTextLayout {
   bool draws = false;
   double scaleX = 1;
   double scaleY = 1;
-  // The laid-out height every piece is drawn in, before scaling.
+  // The laid-out height every piece is drawn in, before scaling, and its baseline from the top.
   double lineHeight = 0;
+  double baseline = 0;
   std::vector<PosterTextPiece> pieces;
   // The round dots' centres in the box, and their unscaled font size.
   std::vector<QPointF> dotCentres;
   double dotFontSize = 0;
 };
 
-// Measures with the font's own metrics, the line one font size tall.
+// Measures with the font's own metrics, the line one font size tall, or taller where the ink of
+// an accent ("É") or a cedilla ("Ç") reaches past it.
 [[nodiscard]] PosterTextLayout posterTextLayout(const QString& text, const QFont& font, bool roundMiddleDots,
                                                 QSizeF box);
 

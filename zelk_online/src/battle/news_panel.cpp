@@ -2,6 +2,7 @@
 
 #include "battle/battle_lobby_client.h"
 #include "battle/news_rich_text.h"
+#include "localization/number_texts.h"
 #include "localization/application_localization_controller.h"
 #include "json_errors.h"
 #include "online/online_channel.h"
@@ -468,6 +469,10 @@ std::optional<QString> newsSaveRefusal(const QString& title, const QString& body
 }
 
 NewsEditorController::NewsEditorController(QObject* parent) : QObject(parent) {}
+
+QString NewsEditorController::bodyCounter(int length) const {
+  return groupedNumber(length) + QLatin1Char('/') + groupedNumber(maximumBodyCharacters);
+}
 NewsEditorController::~NewsEditorController() {
   *alive_ = false;
   forgetNewsImage(imageSource_);

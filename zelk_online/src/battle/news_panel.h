@@ -303,6 +303,8 @@ class NewsEditorController : public QObject {
   Q_INVOKABLE int bodyLength(const QString& bodyPlainText) const {
     return static_cast<int>(bodyPlainText.trimmed().size());
   }
+  // "10,100/10,000" under the body, grouped as the language shown writes numbers.
+  Q_INVOKABLE QString bodyCounter(int length) const;
 
   // The first of the dropped URLs (files or links); the rest are ignored.
   Q_INVOKABLE void acceptDrop(const QList<QUrl>& urls, const QString& reportedType = QString());

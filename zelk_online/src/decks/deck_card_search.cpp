@@ -2,6 +2,8 @@
 
 #include "decks/deck_legality.h"
 
+#include "cards/zelk_card_registry.h"
+
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -70,9 +72,19 @@ class DeckCardSearchFacts {
     if (!compactId_) compactId_ = compactDeckSearchText(card_.id());
     return *compactId_;
   }
-  const std::vector<std::string>& textWords() {
-    if (!textWords_) textWords_ = cardTextWords(card_);
-    return *textWords_;
+  // The words of the name the catalogue gives and of the English name the card's face prints,
+  // each with the card's types: a player searches by either name.
+  const std::vector<std::vector<std::string>>& textWordLists() {
+    if (!textWordLists_) {
+      textWordLists_.emplace(1, cardTextWords(card_));
+      if (auto english = cardEnglishTextWords(card_)) textWordLists_->push_back(std::move(*english));
+    }
+    return *textWordLists_;
+  }
+  std::int64_t wordsBeginningWith(const std::string& prefix) {
+    std::int64_t most = 0;
+    for (const auto& words : textWordLists()) most = std::max(most, detail::wordsBeginningWith(words, prefix));
+    return most;
   }
   const std::vector<std::string>& attributeCompacts() {
     if (!attributeCompacts_) {
@@ -119,7 +131,7 @@ class DeckCardSearchFacts {
  private:
   const TidewakeCard& card_;
   std::optional<std::string> compactId_;
-  std::optional<std::vector<std::string>> textWords_;
+  std::optional<std::vector<std::vector<std::string>>> textWordLists_;
   std::optional<std::vector<std::string>> attributeCompacts_;
   std::optional<std::string> effectiveBlock_;
 };
@@ -181,13 +193,25 @@ std::vector<std::string> deckSearchWords(const std::string& text) {
   return words;
 }
 
-std::vector<std::string> cardTextWords(const TidewakeCard& card) {
-  auto words = deckSearchWords(card.name());
+namespace {
+
+std::vector<std::string> nameAndTypeWords(const std::string& name, const TidewakeCard& card) {
+  auto words = deckSearchWords(name);
   for (const auto& type : card.types()) {
     auto typeWords = deckSearchWords(type);
     words.insert(words.end(), typeWords.begin(), typeWords.end());
   }
   return words;
+}
+
+}  // namespace
+
+std::vector<std::string> cardTextWords(const TidewakeCard& card) { return nameAndTypeWords(card.name(), card); }
+
+std::optional<std::vector<std::string>> cardEnglishTextWords(const TidewakeCard& card) {
+  const auto* printed = engine::ZelkCardRegistry::definition(card.id());
+  if (printed == nullptr || printed->name.empty() || printed->name == card.name()) return std::nullopt;
+  return nameAndTypeWords(printed->name, card);
 }
 
 DeckCardSearchTerm DeckCardSearchTerm::parse(const std::string& piece) {
@@ -269,11 +293,11 @@ std::int64_t DeckCardSearchTerm::matchCapacity(DeckCardSearchFacts& facts) const
   switch (rule_) {
     case Rule::attribute: {
       const auto& attributes = facts.attributeCompacts();
-      return std::count(attributes.begin(), attributes.end(), compact_) + wordsBeginningWith(facts.textWords(), compact_);
+      return std::count(attributes.begin(), attributes.end(), compact_) + facts.wordsBeginningWith(compact_);
     }
     case Rule::word:
       if (facts.compactId().starts_with(compact_)) return 1;
-      return wordsBeginningWith(facts.textWords(), compact_);
+      return facts.wordsBeginningWith(compact_);
     default: return matchDirect(facts) == DeckCardSearchTermMatch::matched ? 1 : 0;
   }
 }
@@ -315,14 +339,17 @@ bool DeckCardSearchQuery::matches(const cards::TidewakeCard& card) const {
     }
   }
   if (texts.empty()) return true;
-  const auto& words = facts.textWords();
-  std::size_t position = 0;
-  for (const auto* text : texts) {
-    while (position < words.size() && !words[position].starts_with(*text)) ++position;
-    if (position == words.size()) return false;
-    ++position;
-  }
-  return true;
+  const auto inOrder = [&](const std::vector<std::string>& words) {
+    std::size_t position = 0;
+    for (const auto* text : texts) {
+      while (position < words.size() && !words[position].starts_with(*text)) ++position;
+      if (position == words.size()) return false;
+      ++position;
+    }
+    return true;
+  };
+  const auto& lists = facts.textWordLists();
+  return std::any_of(lists.begin(), lists.end(), inOrder);
 }
 
 }  // namespace zelk::online::decks

@@ -51,6 +51,9 @@ class DeckCardSearchTerm {
 [[nodiscard]] std::string compactDeckSearchText(const std::string& text);
 [[nodiscard]] std::vector<std::string> deckSearchWords(const std::string& text);
 [[nodiscard]] std::vector<std::string> cardTextWords(const cards::TidewakeCard& card);
+// The same with the English name printed on the card's face, when the catalogue names the card
+// otherwise (a French catalogue); none when the names agree or the card is not a built-in one.
+[[nodiscard]] std::optional<std::vector<std::string>> cardEnglishTextWords(const cards::TidewakeCard& card);
 
 }  // namespace detail
 

@@ -41,9 +41,10 @@ const TidewakeCard* cardFor(const TidewakeCardsById& cardsById, const std::strin
   return found == cardsById.end() ? nullptr : found->second.get();
 }
 
+// The whole id: a printed number repeats from set to set.
 std::string cardLabel(const TidewakeCardsById& cardsById, const std::string& cardId) {
   const auto* card = cardFor(cardsById, cardId);
-  return card == nullptr ? cardId : card->number() + " " + card->name();
+  return card == nullptr ? cardId : card->id() + " " + card->name();
 }
 
 bool isLeader(const TidewakeCard* card) { return card != nullptr && card->category() == CardCategory::leader; }

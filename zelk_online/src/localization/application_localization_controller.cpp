@@ -24,6 +24,7 @@
 #include <stdexcept>
 
 #include "json_errors.h"
+#include "localization/french_spacing.h"
 #include "zelk_build_settings.h"
 
 namespace zelk::online {
@@ -278,20 +279,20 @@ void ApplicationLocalizationController::writeTextCache() const {
 
 QString ApplicationLocalizationController::translate(const QString& text) const {
   if (language_ == QLatin1String("en") || text.isEmpty()) return text;
-  if (const auto* exact = activeTexts_->find(text)) return *exact;
+  if (const auto* exact = activeTexts_->find(text)) return withLanguageSpacing(*exact, language_);
   if (!templates_) templates_ = compileTextTemplates(*activeTexts_);
   // A refusal's reason is one text of the system's own, looked up once more.
   const auto reason = [this](const QString& value) {
     if (const auto* exact = activeTexts_->find(value)) return *exact;
     return applyTextTemplates(*templates_, value).value_or(value);
   };
-  return applyTextTemplates(*templates_, text, reason).value_or(text);
+  return withLanguageSpacing(applyTextTemplates(*templates_, text, reason).value_or(text), language_);
 }
 
 QString ApplicationLocalizationController::translateExactly(const QString& text) const {
   if (language_ == QLatin1String("en") || text.isEmpty()) return text;
   const auto* exact = activeTexts_->find(text);
-  return exact != nullptr ? *exact : text;
+  return exact != nullptr ? withLanguageSpacing(*exact, language_) : text;
 }
 
 void ApplicationLocalizationController::dispose() {

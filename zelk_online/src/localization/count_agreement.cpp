@@ -1,5 +1,9 @@
 #include "localization/count_agreement.h"
 
+#include "localization/application_localization_controller.h"
+#include "localization/filled_texts.h"
+#include "localization/number_texts.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -19,7 +23,7 @@ const QHash<QString, QString>& singulars(bool french) {
       {"cartes", "carte"},         {"cibles", "cible"},           {"Personnages", "Personnage"},
       {"personnages", "personnage"}, {"tours", "tour"},           {"actions", "action"},
       {"Événements", "Événement"}, {"Lieux", "Lieu"},             {"adverses", "adverse"},
-      {"révélées", "révélée"},     {"actives", "active"},         {"épuisées", "épuisée"},
+      {"révélées", "révélée"},     {"actives", "active"},         {"inclinées", "inclinée"},
       {"joueurs", "joueur"},       {"parties", "partie"},         {"decks", "deck"},
       {"victoires", "victoire"},   {"défaites", "défaite"},       {"minutes", "minute"},
       {"secondes", "seconde"},     {"heures", "heure"},           {"jours", "jour"},
@@ -44,8 +48,9 @@ QString withSingularForOne(const QString& text, const QString& language) {
   const bool french = language.startsWith(QLatin1String("fr"));
   if (!french && !language.startsWith(QLatin1String("en"))) return text;
   // A bare 1: no digit, sign, decimal mark or fraction around it, a space after.
-  static const QRegularExpression one(QStringLiteral(R"((?<![\d.,/+\-−×x])\b1(?= ))"));
-  static const QRegularExpression word(QStringLiteral(R"(( +)([^\s.,;:?()]+(?:\(s\))?))"));
+  // A no-break space (French keeps a count with its noun) counts as a space.
+  static const QRegularExpression one(QStringLiteral(R"((?<![\d.,/+\-−×x])\b1(?=[ \x{00A0}]))"));
+  static const QRegularExpression word(QStringLiteral(R"(([ \x{00A0}]+)([^\s\x{00A0}.,;:?()]+(?:\(s\))?))"));
   if (!text.contains(QLatin1Char('1'))) return text;
   QString result;
   qsizetype copiedUpTo = 0;
@@ -74,6 +79,18 @@ QString withSingularForOne(const QString& text, const QString& language) {
   if (copiedUpTo == 0) return text;
   result += QStringView(text).mid(copiedUpTo);
   return result;
+}
+
+bool takesSingular(qint64 count, const QString& language) {
+  if (language.startsWith(QLatin1String("fr"))) return count >= -1 && count <= 1;
+  return count == 1;
+}
+
+QString appTrCounted(qint64 count, const char* singular, const char* plural, QHash<QString, QString> values) {
+  const auto* controller = ApplicationLocalizationController::current();
+  const QString language = controller != nullptr ? controller->language() : QStringLiteral("en");
+  values.insert(QStringLiteral("count"), groupedNumber(count));
+  return appTrFilled(QString::fromUtf8(takesSingular(count, language) ? singular : plural), values);
 }
 
 }  // namespace zelk::online

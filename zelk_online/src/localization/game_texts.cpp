@@ -3,6 +3,7 @@
 #include "localization/application_localization_controller.h"
 #include "localization/count_agreement.h"
 #include "localization/filled_texts.h"
+#include "localization/french_spacing.h"
 #include "localization/phrase_table.h"
 #include "cards/shown_card_names.h"
 #include "cards/zelk_card_registry.h"
@@ -421,7 +422,10 @@ QString shownGameTextFrom(const std::string& english, GameTextSource source) {
   for (auto value = values.begin(); value != values.end(); ++value) {
     if (cardValue.match(value.key()).hasMatch()) value.value() = shownWrittenCard(value.value(), language);
   }
-  return withSingularForOne(fillTextPlaceholders(shown->translation, values), language);
+  const QString filled = fillTextPlaceholders(shown->translation, values);
+  // A phrase shown as the engine wrote it (its card is none of the pool's) stays English.
+  if (filled == text) return withSingularForOne(filled, language);
+  return withLanguageSpacing(withSingularForOne(filled, language), language);
 }
 
 bool isUnnamedCard(const std::string& text) { return text == "a card" || text == "a deck card" || text == "a Life"; }
@@ -518,10 +522,10 @@ engine::ImmutableList<engine::GameLogSegment> shownGameLogSegments(
     const auto& segment = shown[index];
     if (segment.type == engine::GameLogSegmentType::card) continue;
     const QString text = QString::fromStdString(segment.text);
-    const QString singular = withSingularForOne(text, language);
-    if (singular == text) continue;
+    const QString agreedText = withLanguageSpacing(withSingularForOne(text, language), language);
+    if (agreedText == text) continue;
     if (!agreed) agreed.emplace(shown.begin(), shown.end());
-    (*agreed)[index].text = singular.toStdString();
+    (*agreed)[index].text = agreedText.toStdString();
   }
   return agreed ? engine::ImmutableList<engine::GameLogSegment>(std::move(*agreed)) : shown;
 }

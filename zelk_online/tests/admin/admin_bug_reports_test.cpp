@@ -86,6 +86,27 @@ TEST(AdminBugReportLabelsTest, TheReportsMatchValuesReadInTheCataloguesWords) {
   for (const auto& c : cases) EXPECT_EQ(c.label(c.value), c.shown) << c.value;
 }
 
+// The page's count agrees with its noun as each language has it: French takes the singular for 0.
+TEST_F(AdminBugReportListTest, ThePageLabelAgreesWithItsCountAsTheLanguageShownDoes) {
+  list.setActive(true);
+  const auto shownFor = [&](std::size_t rows) {
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < rows; ++i) ids.push_back("bug-" + std::to_string(i));
+    answers.back().resolve(bugPage(ids, std::nullopt));
+    const QString shown = list.pageLabel();
+    list.reload();
+    return shown;
+  };
+  EXPECT_EQ(shownFor(0), QStringLiteral("Page 1 · 0 reports"));
+  EXPECT_EQ(shownFor(1), QStringLiteral("Page 1 · 1 report"));
+  test::FrenchCatalogue french(R"({"Page {page} · {count} report": {"fr": "Page {page} · {count} signalement"},
+                                   "Page {page} · {count} reports": {"fr": "Page {page} · {count} signalements"}})");
+  const QChar noBreak(0x00A0);
+  EXPECT_EQ(shownFor(0), QStringLiteral("Page 1 · 0") + noBreak + QStringLiteral("signalement"));
+  EXPECT_EQ(shownFor(1), QStringLiteral("Page 1 · 1") + noBreak + QStringLiteral("signalement"));
+  EXPECT_EQ(shownFor(2), QStringLiteral("Page 1 · 2") + noBreak + QStringLiteral("signalements"));
+}
+
 TEST_F(AdminBugReportListTest, FastTypingSendsOneSearchAfterTheLastKeystroke) {
   open();
   const QString text = QStringLiteral("crash");

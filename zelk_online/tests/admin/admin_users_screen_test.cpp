@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "admin/admin_users_screen.h"
+#include "support/french_catalogue.h"
 #include "support/manual_scheduler.h"
 
 #include <QRegularExpression>
@@ -67,13 +68,31 @@ class AdminUsersScreenTest : public ::testing::Test {
   AdminUsersScreenModel model{scheduler, requests()};
 };
 
+// Each count card's word agrees with its figure; French takes the singular for 0 and 1.
+TEST_F(AdminUsersScreenTest, ACountsWordAgreesWithItsFigureAsTheLanguageShownDoes) {
+  test::FrenchCatalogue french(R"({"User": {"fr": "Utilisateur"}, "Users": {"fr": "Utilisateurs"},
+      "Player": {"fr": "Joueur"}, "Players": {"fr": "Joueurs"}, "Tester": {"fr": "Testeur"},
+      "Testers": {"fr": "Testeurs"}, "Admin": {"fr": "Admin"}, "Admins": {"fr": "Admins"}})");
+  model.setActive(true);
+  protocol::OnlineAdminUserPage page;
+  page.users = {adminTestUser("ada", OnlineAccountProfile::player), adminTestUser("rex", OnlineAccountProfile::player),
+                adminTestUser("sam", OnlineAccountProfile::admin)};
+  page.totalCount = 20;
+  lists.back().resolve(page);
+  QStringList counts;
+  for (const auto& count : model.counts()) {
+    counts << count.toMap().value("label").toString() + QLatin1Char('=') + count.toMap().value("value").toString();
+  }
+  EXPECT_EQ(counts, (QStringList{"Utilisateurs=20", "Joueurs=2", "Testeur=0", "Admin=1"}));
+}
+
 TEST_F(AdminUsersScreenTest, RowsAndCountsReadTheCurrentPage) {
   openOnTwoUsers();
   QStringList counts;
   for (const auto& count : model.counts()) {
     counts << count.toMap().value("label").toString() + QLatin1Char('=') + count.toMap().value("value").toString();
   }
-  EXPECT_EQ(counts, (QStringList{"Users=40", "Player=1", "Tester=1", "Admin=0"})) << "profiles of this page only";
+  EXPECT_EQ(counts, (QStringList{"Users=40", "Player=1", "Tester=1", "Admins=0"})) << "profiles of this page only";
   const auto ada = rowOf("ada");
   EXPECT_EQ(ada.value("country").toString(), QStringLiteral("FR"));
   const auto rex = rowOf("rex");

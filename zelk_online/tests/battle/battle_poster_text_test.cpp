@@ -76,5 +76,39 @@ TEST(BattlePosterTextTest, ATextThatLaysOutEmptyDrawsNothing) {
   EXPECT_TRUE(inkRight);
 }
 
+// A name in capitals with an accent ("SAGE-DES-MARÉES") is drawn whole inside its box: the
+// acute rises above the capitals to the box's top, and no ink is cut at its top or bottom edge.
+TEST(BattlePosterTextTest, AnAccentOnACapitalIsDrawnWholeInsideTheBox) {
+  constexpr int margin = 30;
+  const auto inkRows = [](const QString& text) {
+    BattlePosterText item;
+    item.setSize({300, 40});
+    item.setProperty("fontSize", 40);
+    item.setProperty("fontWeight", 900);
+    item.setText(text);
+    QImage image(300, 40 + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter painter(&image);
+      painter.translate(0, margin);
+      item.paint(&painter);
+    }
+    std::pair<int, int> rows{image.height(), -1};
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, y)) == 0) continue;
+        rows = {std::min(rows.first, y), std::max(rows.second, y)};
+      }
+    }
+    return rows;
+  };
+  for (const QString& name : {QStringLiteral("SAGE-DES-MARÉES"), QStringLiteral("ÇA VA"), QStringLiteral("SAGE")}) {
+    const auto [top, bottom] = inkRows(name);
+    EXPECT_GE(top, margin) << name.toStdString() << " is cut at the top";
+    EXPECT_LT(bottom, margin + 40) << name.toStdString() << " is cut at the bottom";
+  }
+  EXPECT_LE(inkRows(QStringLiteral("SAGE-DES-MARÉES")).first, margin + 2) << "the accent reaches the box's top";
+}
+
 }  // namespace battle_poster_text_test
 }  // namespace zelk::online::battle::detail

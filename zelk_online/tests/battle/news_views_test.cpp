@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 namespace zelk::online::battle {
 namespace news_views_test {
 
@@ -123,6 +125,39 @@ TEST_F(NewsViews, ThePanelsDayHeadingsReadInFrench) {
   EXPECT_TRUE(item(QStringLiteral("news-day-heading-0"))->property("text").toString().endsWith(QStringLiteral(" MARS")));
   EXPECT_TRUE(item(QStringLiteral("news-day-heading-1"))->property("text").toString().endsWith(QString::fromUtf8(" FÉVRIER")));
   EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("news_panel_french.png")));
+}
+
+// At the lobby's width (two fifths of a 1280-pixel window) a manager's "Nouvelle publication"
+// stands beside the French title, which is drawn whole.
+TEST_F(NewsViews, InFrenchTheManagersButtonLeavesTheTitleWhole) {
+  test::FrenchCatalogue french(R"({"News": {"fr": "Actualités"}, "New post": {"fr": "Nouvelle publication"}})");
+  auto* panel = root = qobject_cast<QQuickItem*>(harness.load(
+      QStringLiteral("NewsPanel"),
+      {{QStringLiteral("dialogHost"), QVariant()}, {QStringLiteral("client"), QVariant::fromValue<QObject*>(client.get())}}));
+  panel->setSize(QSizeF(512, 780));
+  settle();
+  QQuickItem* title = nullptr;
+  std::function<void(QQuickItem*)> find = [&](QQuickItem* from) {
+    if (from->property("text").toString() == QString::fromUtf8("Actualités")) title = from;
+    for (auto* child : from->childItems()) find(child);
+  };
+  find(panel);
+  ASSERT_NE(title, nullptr);
+  auto* create = item(QStringLiteral("news-create"));
+  ASSERT_TRUE(create->isVisible());
+  EXPECT_FALSE(title->property("truncated").toBool());
+  const double titleRight = title->mapToItem(panel, QPointF(title->width(), 0)).x();
+  EXPECT_LE(titleRight, create->mapToItem(panel, QPointF(0, 0)).x()) << "the button lies over the title";
+  EXPECT_GE(title->mapToItem(panel, QPointF(0, 0)).x(), 0);
+  EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("news_panel_french_manager.png")));
+}
+
+// The body's counter under the editor groups its numbers as the language shown writes them.
+TEST_F(NewsViews, TheBodyCounterGroupsItsNumbersInFrench) {
+  NewsEditorController editor;
+  EXPECT_EQ(editor.bodyCounter(10100), QStringLiteral("10,100/10,000"));
+  test::FrenchCatalogue french("{}");
+  EXPECT_EQ(editor.bodyCounter(10100), QString::fromUtf8("10\u00A0100/10\u00A0000"));
 }
 
 TEST_F(NewsViews, TheArticleShowsTheBodyAsTextAndVotesFromTheBar) {

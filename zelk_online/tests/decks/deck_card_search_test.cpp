@@ -89,6 +89,17 @@ TEST(DeckCardSearch, MatchesAsTheSyntaxSays) {
   for (const auto& c : cases) EXPECT_EQ(matching(c.search), c.expected) << c.search;
 }
 
+// A French catalogue names a card otherwise than the English name printed largest on its face:
+// either name finds it, each in its own order.
+TEST(DeckCardSearch, FindsACardByItsCatalogueNameOrByTheEnglishNameOnItsFace) {
+  const auto french = test::cardsById({{.id = "P-018", .name = "Odessa le Ravaudeur", .type = "Ember Dockers"}});
+  const auto& card = *french.at("P-018");
+  const std::pair<const char*, bool> cases[]{
+      {"Net-Mender", true}, {"net mender", true}, {"odessa net", true}, {"ravaudeur", true},
+      {"odessa ravaudeur", true}, {"mender net", false}, {"ravaudeur mender", false}};
+  for (const auto& [search, found] : cases) EXPECT_EQ(DeckCardSearchQuery::parse(search).matches(card), found) << search;
+}
+
 TEST(DeckCardSearch, AnEmptySearchMatchesEveryCard) {
   for (const char* search : {"", "   ", "- / !", "\t"}) EXPECT_EQ(matching(search), all()) << search;
   EXPECT_TRUE(DeckCardSearchQuery::parse(" ! ").terms().empty());

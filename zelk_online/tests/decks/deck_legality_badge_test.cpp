@@ -52,14 +52,14 @@ TEST(DeckLegalityBadge, EachIssueLineReadsInFrenchWithItsCardNamesAsWritten) {
   };
   const Case cases[]{
       {"Leader required.", "Leader requis."},
-      {"50 cards required excluding leader: 3/50.", "50 cartes requises sans le leader : 3/50."},
+      {"50 cards required excluding leader: 3/50.", "50\u00A0cartes requises sans le leader\u00A0: 3/50."},
       // A card name that is a catalogue text, or reads like a placeholder, stays as written.
-      {"Banned cards: TW01-001 Mira, TW01-002 {cards}.", "Cartes bannies : TW01-001 Mira, TW01-002 {cards}."},
+      {"Banned cards: TW01-001 Mira, TW01-002 {cards}.", "Cartes bannies\u00A0: TW01-001 Mira, TW01-002 {cards}."},
       // The copy limit behind each count reads in French too.
       {"Copy limit exceeded: TW01-002 Reef x5 (limit 4), TW01-009 Gull x2 (limit 1).",
-       "Limite d'exemplaires dépassée : TW01-002 Reef x5 (limite 4), TW01-009 Gull x2 (limite 1)."},
+       "Limite d'exemplaires dépassée\u00A0: TW01-002 Reef x5 (limite 4), TW01-009 Gull x2 (limite 1)."},
       {"P-117 Choirmaster Odile cannot include non-Tide Choir cards: TW01-003 Reef.",
-       "P-117 Choirmaster Odile n'admet que des cartes Tide Choir : TW01-003 Reef."},
+       "P-117 Choirmaster Odile n'admet que des cartes Tide Choir\u00A0: TW01-003 Reef."},
       // A line the rules do not write is not matched against the catalogue's templates.
       {"Reported: Mira", "Reported: Mira"},
       {"Mira", "Mira"},

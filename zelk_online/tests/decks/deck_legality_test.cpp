@@ -72,6 +72,16 @@ TEST(DeckLegality, GathersEachRuleIntoOneSortedIssue) {
   EXPECT_EQ(evaluateDeckLegality(deck, cards).extra.issues, expected);
 }
 
+// Printed numbers repeat from set to set: a card is named by its whole id, as in the deck's lines.
+TEST(DeckLegality, CardsOfTwoSetsWithOneNameAndNumberAreToldApartByTheirIds) {
+  const TestCard first{.id = "TW02-936", .name = "Salt Oath", .number = "036"};
+  const TestCard second{.id = "TW03-936", .name = "Salt Oath", .number = "036"};
+  const auto cards = test::cardsById({blueLeader, filler, first, second});
+  const auto deck = deckOf(blueLeader.id, fiftyWith({{first.id, 5}, {second.id, 6}}));
+  EXPECT_EQ(evaluateDeckLegality(deck, cards).extra.issues,
+            Issues{"Copy limit exceeded: TW02-936 Salt Oath x5 (limit 4), TW03-936 Salt Oath x6 (limit 4)."});
+}
+
 TEST(DeckLegality, ABannedLeaderIsNamedAmongTheBannedCards) {
   const TestCard banned{.category = "Leader", .id = "ST10-001", .name = "Banned leader"};
   const auto cards = test::cardsById({banned, filler});

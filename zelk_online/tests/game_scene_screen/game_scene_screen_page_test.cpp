@@ -1448,7 +1448,7 @@ TEST_F(GameSceneScreenPageTest, TheConcedeGuardReadsInTheLanguageShown) {
     }
     return texts;
   };
-  EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Abandonner et quitter ?"));
+  EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Abandonner et quitter\u202F?"));
   const QStringList texts = shownTexts();
   for (const char* expected : {"Vous abandonnerez la partie. Vous reviendrez à l'accueil une fois que le serveur l'aura "
                                "confirmé.",

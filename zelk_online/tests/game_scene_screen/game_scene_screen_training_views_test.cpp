@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include "support/french_catalogue.h"
 #include "support/game_scene_screen_fakes.h"
 #include "support/qml_harness.h"
 #include "support/scene_training_fixture.h"
@@ -163,6 +164,33 @@ TEST_F(TrainingViewsTest, ThePanelComposesARewindAndEachPlayerSeesTheirPartOfAPe
   EXPECT_FALSE(item(QStringLiteral("game-scene-training-rewind-allow"))->isVisible());
   click(QStringLiteral("game-scene-training-rewind-cancel"));
   EXPECT_EQ(client.sent.back(), "cancel");
+}
+
+// The rewind request's two buttons stand side by side while both labels fit, and one above the
+// other where a longer French label would be cut.
+TEST_F(TrainingViewsTest, TheRequestsButtonsKeepTheirLabelsWholeInFrench) {
+  client.room.trainingRewindAvailability =
+      protocol::OnlineTrainingRewindAvailabilityView{.maxActions = 2, .maxTurns = 1};
+  panel.refresh();
+  load(QStringLiteral("TrainingUtilityPanel"), "panel", &panel);
+  root->setSize(QSizeF(400, 480));
+  click(QStringLiteral("game-scene-training-rewind-action"));
+  const auto label = [&](const char* button) {
+    return item(QString::fromLatin1(button))->findChild<QQuickItem*>(QStringLiteral("zelk-button-label"));
+  };
+  const auto row = [&](const char* button) { return item(QString::fromLatin1(button))->mapToScene({0, 0}).y(); };
+  ASSERT_NE(label("game-scene-training-rewind-send"), nullptr);
+  EXPECT_EQ(row("game-scene-training-rewind-reset"), row("game-scene-training-rewind-send")) << "side by side in English";
+
+  test::FrenchCatalogue french(R"({"Send request": {"fr": "Envoyer la demande"}, "Reset": {"fr": "Réinitialiser"}})");
+  root->setSize(QSizeF(280, 480));
+  QCoreApplication::processEvents();
+  for (const char* button : {"game-scene-training-rewind-reset", "game-scene-training-rewind-send"}) {
+    EXPECT_FALSE(label(button)->property("truncated").toBool()) << button;
+  }
+  EXPECT_EQ(label("game-scene-training-rewind-send")->property("text").toString(), QStringLiteral("Envoyer la demande"));
+  EXPECT_LT(row("game-scene-training-rewind-reset"), row("game-scene-training-rewind-send")) << "one above the other";
+  EXPECT_TRUE(test::saveScreenshot(harness.grab(), QStringLiteral("training-tools-panel-french.png")));
 }
 
 TEST_F(TrainingViewsTest, TheBannerAsksOnlyTheResponder) {

@@ -95,7 +95,7 @@ TEST_F(MonitorScreenTest, AFailureReadsInTheLanguageShownAndSoDoesAServersMessag
   (void)french.controller().setLanguage(QStringLiteral("fr"));
   screen.refresh();
   sent[1].second.rejectWith(OnlineRequestException("refused", "Reported: Mira", false));
-  EXPECT_EQ(screen.error(), QString::fromUtf8("Signalé : Mira"));
+  EXPECT_EQ(screen.error(), QString::fromUtf8("Signalé\u00A0: Mira"));
 }
 
 // A failed request's text in French: the client's own texts are looked up with their values
@@ -121,7 +121,7 @@ TEST(MonitorFailureTexts, TheClientsOwnTextsAndAServersMessagesReadInFrench) {
        "La requête au serveur a expiré (getServerMonitorSnapshot, r-7).", false},
       // The server's words are looked up as written, its patterns taking the values it put in.
       {std::make_exception_ptr(OnlineRequestException("banned", "Account banned.", false)), "Compte banni.", true},
-      {std::make_exception_ptr(OnlineRequestException("x", "Reported: Mira", false)), "Signalé : Mira", true},
+      {std::make_exception_ptr(OnlineRequestException("x", "Reported: Mira", false)), "Signalé\u00A0: Mira", true},
       {std::make_exception_ptr(OnlineRequestException("x", "No French for this.", false)), "No French for this.",
        true},
       {std::make_exception_ptr(OnlineRequestException("x", "Account banned", false)), "Account banned", true},

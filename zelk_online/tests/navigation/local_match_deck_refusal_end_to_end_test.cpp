@@ -86,7 +86,7 @@ TEST_F(LocalMatchDeckRefusalEndToEnd, AFrenchPlayersSelectedDeckHoldingALeaderIs
   if (!refused) static_cast<void>(test::saveScreenshot(ada.grab(), "local_match_french_deck_not_refused.png"));
   ASSERT_TRUE(refused) << ada.errors.join("\n").toStdString();
   const QString notice = *shownNotice(ada);
-  EXPECT_TRUE(notice.startsWith(QStringLiteral("Le deck Captains ne peut pas être joué : "))) << notice.toStdString();
+  EXPECT_TRUE(notice.startsWith(QStringLiteral("Le deck Captains ne peut pas être joué\u00A0: "))) << notice.toStdString();
   EXPECT_TRUE(notice.contains(QStringLiteral("il contient la carte Leader "))) << notice.toStdString();
   EXPECT_TRUE(notice.endsWith(QStringLiteral("(TW01-002)."))) << notice.toStdString();
   EXPECT_FALSE(ada.shows("battle-solo-opponent-deck-picker-deck-2")) << "no picker opens";

@@ -205,7 +205,7 @@ TEST_F(PageRefusalsEndToEnd, ANewsPostTooLongIsRefusedUnderTheFormWhichKeepsItsT
   QGuiApplication::clipboard()->setText(QString(10'001, QLatin1Char('x')));
   ada.clickOnceSettled("news-body-field");
   QTest::keyClick(&ada.window(), Qt::Key_V, Qt::ControlModifier);
-  ASSERT_TRUE(test::waitUntil([&] { return shownText(ada, "news-body-counter") == "10001/10000"; }))
+  ASSERT_TRUE(test::waitUntil([&] { return shownText(ada, "news-body-counter") == "10,001/10,000"; }))
       << "the content's counter says " << shownText(ada, "news-body-counter").toStdString();
   ada.clickOnceSettled("news-editor-publish");
   EXPECT_TRUE(test::waitUntil(

@@ -223,7 +223,7 @@ TEST_F(ConversationView, AFriendsWordsStayAsSentInFrench) {
   ASSERT_NE(scene->findShown("friends-message-m0"), nullptr);
   EXPECT_TRUE(drawnText(scene->findShown("friends-message-m0")).startsWith(QStringLiteral("5 March 2026")));
   // The day separator above it is the program's and is translated.
-  EXPECT_EQ(drawnText(scene->findShown("friends-message-date-2026-02-26")), QStringLiteral("26 février 2026"));
+  EXPECT_EQ(drawnText(scene->findShown("friends-message-date-2026-02-26")), QStringLiteral("26\u00A0février 2026"));
   (void)localization.setLanguage("en");
 }
 

@@ -25,11 +25,13 @@ struct TestCard {
   std::string trigger = "";
   std::string block = "2";
   std::string effect = "";
+  // The printed number; the id when empty.
+  std::string number = "";
 };
 
 inline online::cards::TidewakeCardPtr makeCard(const TestCard& card) {
   boost::json::object json{{"category", card.category}, {"id", card.id},       {"name", card.name},
-                           {"number", card.id},         {"rarity", "C"},       {"type", card.type},
+                           {"number", card.number.empty() ? card.id : card.number},         {"rarity", "C"},       {"type", card.type},
                            {"color", card.color},       {"effect", card.effect},        {"trigger", card.trigger},
                            {"set", "Test Tides"},       {"block", card.block}, {"power", card.power},
                            {"attribute", card.attribute}, {"life", "5"},       {"counter", card.counter},

@@ -77,19 +77,26 @@ Flickable {
                     text: root.tr(root.panel.requestText)
                 }
                 Item { width: 1; height: 8 }
-                Row {
+                // Side by side while both labels fit in half the width, one above the other
+                // when a longer label (French "Envoyer la demande") would be cut.
+                Grid {
+                    id: requestButtons
+                    readonly property real halfWidth: (width - 8) / 2
                     width: parent.width
                     spacing: 8
+                    columns: resetButton.implicitWidth <= halfWidth && sendButton.implicitWidth <= halfWidth ? 2 : 1
                     ZelkButton {
+                        id: resetButton
                         objectName: "game-scene-training-rewind-reset"
-                        width: (parent.width - 8) / 2
+                        width: requestButtons.columns === 2 ? requestButtons.halfWidth : requestButtons.width
                         kind: ZelkButton.Kind.Outlined
                         text: root.tr("Reset")
                         pressedAction: () => root.panel.resetRequest()
                     }
                     ZelkButton {
+                        id: sendButton
                         objectName: "game-scene-training-rewind-send"
-                        width: (parent.width - 8) / 2
+                        width: requestButtons.columns === 2 ? requestButtons.halfWidth : requestButtons.width
                         kind: ZelkButton.Kind.Filled
                         enabled: root.panel.sendEnabled
                         text: root.tr("Send request")
