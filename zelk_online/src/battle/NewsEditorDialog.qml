@@ -328,18 +328,12 @@ Rectangle {
             }
         }
         // Why the last save or dropped picture was refused, under the form.
-        Label {
+        ZelkRefusalLine {
             id: refusalLine
             objectName: "news-editor-refusal"
-            visible: text.length > 0
             width: parent.width
             topPadding: 8
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            text: ApplicationLocalizationScope.revision >= 0 ? controller.refusal : ""
-            color: ZelkTheme.error
-            font.family: ZelkTheme.fontFamily
-            font.pixelSize: 13
+            refusal: controller.refusal
         }
         Item { width: 1; height: 16 }
         Row {

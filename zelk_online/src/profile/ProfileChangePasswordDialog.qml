@@ -50,16 +50,10 @@ ZelkOverlayPanel {
             onSubmitted: dialog.save()
         }
         // Why the last request was refused, where the player acted.
-        Text {
+        ZelkRefusalLine {
             objectName: "profile-account-dialog-refusal"
-            visible: text.length > 0
             width: parent.width
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            text: ApplicationLocalizationScope.revision >= 0 ? state.refusal : ""
-            color: ZelkTheme.error
-            font.family: ZelkTheme.fontFamily
-            font.pixelSize: 13
+            refusal: state.refusal
         }
     }
     actions: [

@@ -1112,6 +1112,15 @@ TEST_F(GameSceneScreenPageChoiceTest, TheLeadersRestCostTakesACharacterThenACost
   const auto hint = std::find_if(model()->legalActions.begin(), model()->legalActions.end(), activation);
   ASSERT_NO_FATAL_FAILURE(submit(*hint));
 
+  // A card of the hand is no answer to the first cost, and the player is told so.
+  ASSERT_NE(model()->pendingEffectChoice(), nullptr);
+  ASSERT_FALSE(model()->self.hand.empty());
+  EXPECT_TRUE(page->snackText().isEmpty());
+  QTest::qWait(300);
+  ASSERT_TRUE(clickOn(QString::fromStdString("game-scene-hand-" + model()->self.hand.front().instanceId)));
+  ASSERT_TRUE(test::waitUntil([&] { return !page->snackText().isEmpty(); })) << asked();
+  EXPECT_EQ(page->snackText(), "This card is not a valid target for this effect.");
+
   // The first cost rests a Character; the second any own card, the cost-area DON!! among them,
   // which the choice names as DON!!.
   std::optional<std::string> restedDon;
@@ -1144,33 +1153,6 @@ TEST_F(GameSceneScreenPageChoiceTest, TheLeadersRestCostTakesACharacterThenACost
   ASSERT_NE(don, ada.costArea.end());
   EXPECT_TRUE(don->rested);
   EXPECT_EQ(ada.hand.size(), hand + 1);
-}
-
-TEST_F(GameSceneScreenPageChoiceTest, ACardTheChoiceDoesNotTakeIsRefusedWithAWordAtTheFootOfTheTable) {
-  const auto& leader = test::poolCard("TW17-005");
-  const auto* body = test::plainBody(leader);
-  ASSERT_NE(body, nullptr);
-  ASSERT_NO_FATAL_FAILURE(openMatchWith(test::singleCardDeck("Ada", leader, *body)));
-  ASSERT_NO_FATAL_FAILURE(advanceUntil(adaMayPlay(1)));
-  ASSERT_NO_FATAL_FAILURE(playACopy());
-  const std::string leaderId = model()->self.leader.instanceId;
-  const auto activation = [&](const Hint& hint) {
-    return hint.type == engine::GameActionType::activateAbility && hint.cardInstanceId == leaderId;
-  };
-  ASSERT_NO_FATAL_FAILURE(advanceToAdaWith(3, activation));
-  const auto hint = std::find_if(model()->legalActions.begin(), model()->legalActions.end(), activation);
-  ASSERT_NO_FATAL_FAILURE(submit(*hint));
-  ASSERT_NE(model()->pendingEffectChoice(), nullptr);
-  ASSERT_EQ(model()->pendingEffectChoice()->zone, engine::PendingEffectChoiceZone::field) << asked();
-  ASSERT_FALSE(model()->self.hand.empty());
-  EXPECT_TRUE(page->snackText().isEmpty());
-
-  // The cost rests a Character: a card of the hand is no answer, and the player is told so.
-  QTest::qWait(300);
-  ASSERT_TRUE(clickOn(QString::fromStdString("game-scene-hand-" + model()->self.hand.front().instanceId)));
-  ASSERT_TRUE(test::waitUntil([&] { return !page->snackText().isEmpty(); })) << asked();
-  EXPECT_EQ(page->snackText(), "This card is not a valid target for this effect.");
-  EXPECT_NE(model()->pendingEffectChoice(), nullptr) << "the choice still waits";
 }
 
 TEST_F(GameSceneScreenPageChoiceTest, GivesAnOpposingRestedDonAsACostByAClickOnTheOpposingCharacter) {
