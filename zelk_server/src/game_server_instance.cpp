@@ -107,10 +107,6 @@ bool withoutAccount(const ClientSession* session) { return !session->signedInAcc
 
 }  // namespace
 
-int GameServerInstance::connectionsWithoutAccount() const {
-  return static_cast<int>(std::count_if(sessions_.begin(), sessions_.end(), withoutAccount));
-}
-
 bool GameServerInstance::roomWithoutAccount(const std::string& source) {
   // Counted afresh: a connection's sign-in changes with its requests, out of sight here.
   int overall = 0;

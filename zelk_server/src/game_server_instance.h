@@ -56,7 +56,6 @@ class GameServerInstance : public QObject {
     int perSource = 64;
   };
   void setLimitsWithoutAccount(LimitsWithoutAccount limits) { limitsWithoutAccount_ = limits; }
-  [[nodiscard]] int connectionsWithoutAccount() const;
 
   // What the greeting of each new connection reports of external sign-in.
   void setExternalSignInConfigured(bool configured) { externalSignInConfigured_ = configured; }

@@ -265,16 +265,17 @@ TEST_F(GameServerPort, BoundsWebSocketsWithoutAnAccountPerSourceAndOverall) {
   EXPECT_TRUE(waitUntil([&] { return clients[0]->closed(); }, 3'000)) << "the source's oldest gives way";
   EXPECT_FALSE(clients[1]->closed());
   EXPECT_FALSE(clients[2]->closed());
-  EXPECT_EQ(instance.connectionsWithoutAccount(), 2);
+  // None of them signs in: every connection left is one without an account.
+  EXPECT_TRUE(waitUntil([&] { return instance.connectionCount() == 2; }, 3'000)) << instance.connectionCount();
 
   connectFrom("127.0.0.3");
   connectFrom("127.0.0.3");
-  EXPECT_EQ(instance.connectionsWithoutAccount(), 4);
+  EXPECT_TRUE(waitUntil([&] { return instance.connectionCount() == 4; }, 3'000)) << instance.connectionCount();
   const auto* quiet = connectFrom("127.0.0.4");
   EXPECT_TRUE(quiet->greeted()) << "a client from elsewhere gets in";
   EXPECT_TRUE(waitUntil([&] { return clients[1]->closed() || clients[3]->closed(); }, 3'000))
       << "a busiest source's oldest gives way";
-  EXPECT_EQ(instance.connectionsWithoutAccount(), 4);
+  EXPECT_TRUE(waitUntil([&] { return instance.connectionCount() == 4; }, 3'000)) << instance.connectionCount();
 }
 
 namespace {
