@@ -144,6 +144,11 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
                      "that administrators can schedule its promotion to PROD."),
       QStringLiteral("version"));
   parser.addOption(developmentRelease);
+  const QCommandLineOption storageRefusesWrites(
+      QStringLiteral("storage-refuses-writes"),
+      QStringLiteral("Once started, store nothing, as on a full disk or a read-only data folder: every request "
+                     "that would store something is refused (\"The server could not store this. Try again.\")."));
+  parser.addOption(storageRefusesWrites);
   const QCommandLineOption help = parser.addHelpOption();
   if (!parser.parse(arguments)) return parser.errorText();
   if (parser.isSet(help)) {
@@ -220,6 +225,7 @@ std::variant<StandinOptions, QString, StandinHelp> parseStandinOptions(const QSt
     }
   }
   options.rankedSeed = parser.isSet(rankedSeed);
+  options.storageRefusesWrites = parser.isSet(storageRefusesWrites);
   if (parser.isSet(cardCatalog)) {
     const auto catalog = parser.value(cardCatalog).trimmed();
     if (catalog != QLatin1String("pool") && catalog != QLatin1String("sample")) {

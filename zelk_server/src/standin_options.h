@@ -53,6 +53,9 @@ struct StandinOptions {
   // For manual runs and tests: how long an away player's seat waits before the match is
   // given to the one who stayed.
   int awayForfeitSeconds = 2 * 60;
+  // For manual runs and tests: once started, the stores take no write, as on a full disk or a
+  // read-only data folder; every request that would store something is refused for it.
+  bool storageRefusesWrites = false;
 };
 
 // Asked for with --help: the text to print before exiting with status 0.

@@ -21,6 +21,7 @@
 #include "json_date_time.h"
 #include "localization_routes.h"
 #include "request_bounds.h"
+#include "service_storage.h"
 #include "matches/battle_starts.h"
 #include "matches/room_service.h"
 #include "tls_listener.h"
@@ -344,6 +345,7 @@ bool StandinServer::start(QString* error) {
   if (options_.publishUpdateAfterSeconds > 0) {
     QTimer::singleShot(std::chrono::seconds(options_.publishUpdateAfterSeconds), this, &StandinServer::publishNewerRelease);
   }
+  if (options_.storageRefusesWrites) setStorageFullForTesting(true);
   return true;
 }
 

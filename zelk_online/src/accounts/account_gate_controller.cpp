@@ -478,7 +478,12 @@ Future<void> AccountGateController::runForgotPassword() {
     rebuild();
     co_return;
   }
-  if (linkFailure) setFailure(linkFailure);
+  // The answer replaces what an earlier try said under the form.
+  if (linkFailure) {
+    setFailure(linkFailure);
+  } else {
+    setError(std::nullopt);
+  }
   rebuild();
   showTransientMessage(QStringLiteral("If this email exists, a password reset link was sent."));
 }

@@ -181,7 +181,9 @@ Item {
                 font.weight: 700
                 color: area.deckState.hasSaveMessage ? ZelkTheme.tertiary : ZelkTheme.onSurfaceVariant
                 ToolTip.visible: saveHover.hovered
-                ToolTip.text: text
+                // Why the change is only on this device, where it is only there.
+                ToolTip.text: area.deckState.hasSaveMessage && ApplicationLocalizationScope.revision >= 0
+                              ? area.deckState.shownSaveMessage : text
 
                 HoverHandler { id: saveHover }
                 TapHandler {

@@ -11,6 +11,8 @@ Rectangle {
     // The page's deck entries (id, displayName, leaderId, leaderSet, leaderName, hasLeader).
     property var decks: []
     property string selectedDeckId: ""
+    // Why the last import failed, said under its button; empty when it did not.
+    property string importRefusal: ""
 
     signal selectRequested(string deckId)
     signal createRequested()
@@ -100,11 +102,29 @@ Rectangle {
         pressedAction: function() { panel.importRequested() }
     }
 
+    Text {
+        id: importRefusalText
+        objectName: "deck-import-refusal"
+        x: 12
+        anchors.top: importButton.bottom
+        anchors.topMargin: visible ? 6 : 0
+        width: panel.width - 24
+        height: visible ? implicitHeight : 0
+        visible: panel.importRefusal.length > 0
+        text: panel.importRefusal
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: ZelkTheme.error
+        font.family: ZelkTheme.fontFamily
+        font.pixelSize: 12
+        font.weight: 700
+    }
+
     ZelkButton {
         id: newButton
         objectName: "deck-list-new"
         x: 12
-        anchors.top: importButton.bottom
+        anchors.top: importRefusalText.bottom
         anchors.topMargin: 8
         width: panel.width - 24
         kind: ZelkButton.Kind.Filled

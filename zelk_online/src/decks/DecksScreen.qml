@@ -110,6 +110,7 @@ Rectangle {
                             height: content.height
                             decks: deckState.loaded ? deckState.deckListEntries : []
                             selectedDeckId: deckState.loaded ? deckState.selectedDeckId : ""
+                            importRefusal: ApplicationLocalizationScope.revision >= 0 ? deckState.importRefusal : ""
                             onSelectRequested: (deckId) => { if (deckState.loaded) deckState.selectDeck(deckId) }
                             onCreateRequested: deckState.createNewDeck()
                             onImportRequested: deckState.importDeckFromClipboard()

@@ -330,6 +330,10 @@ void DecksScreenState::importDeckFromClipboard() { detach(runImportDeckFromClipb
 
 Future<void> DecksScreenState::runImportDeckFromClipboard() {
   auto alive = alive_;
+  if (importRefusal_) {
+    importRefusal_.reset();
+    changed();
+  }
   try {
     const auto text = co_await services_.readClipboardText();
     const auto order = nextTopLibraryOrder();
@@ -349,7 +353,11 @@ Future<void> DecksScreenState::runImportDeckFromClipboard() {
       }
     }
   } catch (...) {
-    if (*alive) services_.reportError(QStringLiteral("Import failed: ") + detail::failureText(std::current_exception()));
+    // The player pressed Import: the page says why beside it, and the log is not told.
+    if (*alive) {
+      importRefusal_ = detail::failureText(std::current_exception());
+      changed();
+    }
   }
   if (*alive) focusSearchField();
 }

@@ -35,6 +35,10 @@ struct StoreState {
   QMetaObject::Connection listening;
   std::optional<Decks> localCache;
   ScheduledTask retry;
+  // The retry waits out a server that said it cannot store for now: the client's notifications
+  // do not send the change again before it, or every notification would ask once more.
+  bool retryAfterRefusal = false;
+  bool connectedWhenLastSeen = false;
   bool flushing = false;
   std::optional<Future<void>> runningFlush;
   // Rises with every fresh start, so that work of the store before it cannot touch it.
@@ -146,11 +150,15 @@ Decks applyPendingDeckMutations(const Decks& decks, const std::vector<DeckJourna
 // The client's own test of a failure worth trying again is the store's too.
 bool isTemporarySyncFailure(const std::exception_ptr& failure) { return isTransportFailure(failure); }
 
-void scheduleSyncRetry() {
+void scheduleSyncRetry(bool afterRefusal = false) {
   auto& state = store();
   state.retry.cancel();
+  state.retryAfterRefusal = afterRefusal;
   state.retry = scheduler().singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(DeckStorage::syncRetryDelay),
-                                       [] { (void)DeckStorage().flushPendingDecks(); });
+                                       [] {
+                                         store().retryAfterRefusal = false;
+                                         (void)DeckStorage().flushPendingDecks();
+                                       });
 }
 
 bool signedIn(const OnlineGameClient* client) {
@@ -212,8 +220,9 @@ Future<void> runFlush(QPointer<OnlineGameClient> client, bool retryRejected, boo
       co_return;
     }
     if (isTemporarySyncFailure(failure)) {
-      scheduleSyncRetry();
-      if (throwOnFailure) throw DeckSyncPendingException();
+      const bool refused = isServerRefusal(failure);
+      scheduleSyncRetry(refused);
+      if (throwOnFailure) throw refused ? DeckSyncPendingException(errorText(failure)) : DeckSyncPendingException();
       co_return;
     }
     const auto text = errorText(failure);
@@ -231,8 +240,14 @@ Future<void> runFlush(QPointer<OnlineGameClient> client, bool retryRejected, boo
 }
 
 void handleOnlineClientChanged() {
-  const auto* client = store().client.data();
-  if (signedIn(client) && client->connectionPhase() == OnlineConnectionPhase::connected) {
+  auto& state = store();
+  const auto* client = state.client.data();
+  const bool connected = signedIn(client) && client->connectionPhase() == OnlineConnectionPhase::connected;
+  // A connection made again is a fresh chance, the refusal's wait or not.
+  const bool reconnected = connected && !state.connectedWhenLastSeen;
+  state.connectedWhenLastSeen = connected;
+  if (state.retryAfterRefusal && state.retry.isHeld() && !reconnected) return;
+  if (connected) {
     (void)DeckStorage().flushPendingDecks();
   }
 }
@@ -335,6 +350,8 @@ void DeckStorage::configure(Services services) {
   auto& state = store();
   if (state.client) QObject::disconnect(state.listening);
   state.retry.cancel();
+  state.retryAfterRefusal = false;
+  state.connectedWhenLastSeen = false;
   state.client = nullptr;
   state.clientAccountId.reset();
   state.ownPreferences.reset();
@@ -358,6 +375,8 @@ void DeckStorage::setOnlineClient(OnlineGameClient* client) {
     state.listening = QObject::connect(client, &OnlineGameClient::changed, client, [] { handleOnlineClientChanged(); });
   }
   state.retry.cancel();
+  state.retryAfterRefusal = false;
+  state.connectedWhenLastSeen = signedIn(client) && client->connectionPhase() == OnlineConnectionPhase::connected;
   if (signedIn(client)) (void)DeckStorage().flushPendingDecks();
 }
 

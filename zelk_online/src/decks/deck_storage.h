@@ -32,6 +32,9 @@ namespace zelk::online::decks {
 class DeckSyncPendingException : public std::runtime_error {
  public:
   DeckSyncPendingException() : std::runtime_error("Saved on this device - synchronization is waiting for a connection.") {}
+  // The server answered that it cannot take the change for now: its reason, and the change
+  // goes again at the next retry.
+  explicit DeckSyncPendingException(const std::string& reason) : std::runtime_error("Saved on this device - " + reason) {}
 };
 
 // The server refused the change; it is kept on the device all the same.

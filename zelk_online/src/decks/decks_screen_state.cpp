@@ -6,6 +6,7 @@
 #include "decks/deck_legality.h"
 #include "decks/deck_storage.h"
 #include "home/home_screen.h"
+#include "localization/failure_texts.h"
 #include "navigation/app_error_notifications.h"
 #include "online/online_deck_conversion.h"
 #include "online/online_game_client.h"
@@ -622,6 +623,16 @@ std::map<std::string, std::string> DecksScreenState::deckDisplayNames() const {
 QString DecksScreenState::saveStatus() const {
   if (saving_) return QStringLiteral("Saving...");
   return saveMessage_ ? QStringLiteral("Saved locally - Retry") : QStringLiteral("Saved");
+}
+
+QString DecksScreenState::shownSaveMessage() const {
+  return saveMessage_ ? shownFailureText({.english = saveMessage_->toStdString()}) : QString();
+}
+
+QString DecksScreenState::importRefusal() const {
+  if (!importRefusal_) return {};
+  return appTr(QStringLiteral("Import failed: ")) + shownFailureText({.english = importRefusal_->toStdString(),
+                                                                     .fromServer = false});
 }
 
 void DecksScreenState::reportFailure(std::exception_ptr failure, bool alwaysReport) {

@@ -182,6 +182,10 @@ class DecksScreenState : public QObject {
   Q_PROPERTY(QVariantMap selectedDeckLegality READ selectedDeckLegality NOTIFY stateChanged)
   Q_PROPERTY(bool saving READ saving NOTIFY stateChanged)
   Q_PROPERTY(bool hasSaveMessage READ hasSaveMessage NOTIFY stateChanged)
+  // Why the last change is only on this device, in the language shown; empty when it is not.
+  Q_PROPERTY(QString shownSaveMessage READ shownSaveMessage NOTIFY stateChanged)
+  // Why the last import from the clipboard failed, said beside its button until the next one.
+  Q_PROPERTY(QString importRefusal READ importRefusal NOTIFY stateChanged)
   Q_PROPERTY(bool selectedDeckHasLeaderId READ selectedDeckHasLeaderId NOTIFY stateChanged)
   // The card the overview shows: {id, set, name}, empty when none.
   Q_PROPERTY(QVariantMap hoveredCardEntry READ hoveredCardEntry NOTIFY hoveredCardChanged)
@@ -306,6 +310,8 @@ class DecksScreenState : public QObject {
   QString notice() const { return notice_; }
   QVariantMap selectedDeckLegality() const;
   bool hasSaveMessage() const { return saveMessage_.has_value(); }
+  QString shownSaveMessage() const;
+  QString importRefusal() const;
   bool selectedDeckHasLeaderId() const;
   QVariantMap hoveredCardEntry() const;
 
@@ -401,6 +407,7 @@ class DecksScreenState : public QObject {
 
   bool saving_ = false;
   std::optional<QString> saveMessage_;
+  std::optional<QString> importRefusal_;
   ScheduledTask saveTimer_;
   bool saveTimerActive_ = false;
   std::optional<SavedDeck> pendingSaveDeck_;

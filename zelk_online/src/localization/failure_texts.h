@@ -55,6 +55,18 @@ constexpr TextPhrase clientFailurePhrases[]{
     // A share that could not be opened, and why: the reason is shown as the failure it was.
     samePhrase(appTextKey("Replay unavailable: {reason}")),
     samePhrase(appTextKey("Deck unavailable: {reason}")),
+    // A change of the decks kept on the device while the server has not taken it.
+    samePhrase(appTextKey("Saved on this device - synchronization is waiting for a connection.")),
+    samePhrase(appTextKey("Saved on this device - {reason}")),
+    // A decklist the deck builder cannot import.
+    samePhrase(appTextKey("Clipboard does not contain a decklist.")),
+    samePhrase(appTextKey("Invalid decklist line {n}: {line}")),
+    samePhrase(appTextKey("Quantity too large on line {n}.")),
+    samePhrase(appTextKey("Invalid quantity on line {n}.")),
+    samePhrase(appTextKey("Unknown card on line {n}: {id}")),
+    samePhrase(appTextKey("Leader quantity must be 1: {id}")),
+    samePhrase(appTextKey("Decklist contains more than one leader.")),
+    samePhrase(appTextKey("Decklist must contain exactly one leader.")),
 };
 
 }  // namespace failure_texts_detail

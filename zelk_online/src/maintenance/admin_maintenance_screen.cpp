@@ -288,6 +288,8 @@ void AdminMaintenanceScreenModel::cancelMaintenance() {
 void AdminMaintenanceScreenModel::confirmCancel() {
   if (!snapshot_ || snapshot_->state.maintenanceId.empty() || busy_ || !requests_.cancel) return;
   busy_ = true;
+  // A cancel asked again answers for itself: the refusal of the last one goes.
+  showError(std::nullopt, false);
   Q_EMIT stateChanged();
   std::function<Future<protocol::OnlineAdminMaintenanceSnapshot>()> send =
       [this, revision = snapshot_->state.revision, id = snapshot_->state.maintenanceId]() mutable {

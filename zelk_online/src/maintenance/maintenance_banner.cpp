@@ -136,7 +136,13 @@ MaintenanceState MaintenanceBannerModel::current() const {
 
 bool MaintenanceBannerModel::evaluateWarning() const { return current().shouldWarn(); }
 
-QString MaintenanceBannerModel::text() const { return maintenanceBannerMessage(current(), utcNow(*scheduler_)); }
+QString MaintenanceBannerModel::text() const {
+  // A strip that goes away keeps the words it had while it fades: a cancelled window has no
+  // message, and the default one would stand in the strip for as long as it leaves.
+  if (!warning_) return lastWarningText_;
+  lastWarningText_ = maintenanceBannerMessage(current(), utcNow(*scheduler_));
+  return lastWarningText_;
+}
 
 bool MaintenanceBannerModel::blocking() const { return current().newBattlesBlocked(); }
 

@@ -88,6 +88,7 @@ class MaintenanceBannerModel : public QObject {
   std::function<MaintenanceState()> read_;
   bool warning_ = false;
   bool blinkShown_ = true;
+  mutable QString lastWarningText_;
   ScheduledTask tick_;
   ScheduledTask blink_;
 };

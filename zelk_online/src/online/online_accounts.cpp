@@ -353,7 +353,9 @@ Future<OnlineEnvelope> OnlineGameClient::sendMutationRequestWithRecovery(OnlineE
     failure = std::current_exception();
   }
   if (!isTransportFailure(failure)) std::rethrow_exception(failure);
-  co_await recoverAuthenticatedTransport();
+  // A refusal the server marks as temporary came over a connection that works: it is tried
+  // once more on that connection, which a replaced socket would only interrupt.
+  if (!isServerRefusal(failure)) co_await recoverAuthenticatedTransport();
   co_return co_await sendRequest(envelope, {.timeout = defaultRequestTimeout});
 }
 

@@ -57,4 +57,14 @@ bool isTransportFailure(const std::exception_ptr& error) {
   }
 }
 
+bool isServerRefusal(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const OnlineRequestException&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace zelk::online

@@ -56,4 +56,7 @@ class TimeoutError : public std::runtime_error {
 // answers) is final.
 [[nodiscard]] bool isTransportFailure(const std::exception_ptr& error);
 
+// An answer of the server refusing the request, temporary or not: the connection carried it.
+[[nodiscard]] bool isServerRefusal(const std::exception_ptr& error);
+
 }  // namespace zelk::online

@@ -439,7 +439,7 @@ Future<OnlineEnvelope> OnlineGameClient::sendAuthenticatedReadRequest(OnlineEnve
     failure = std::current_exception();
   }
   if (!isTransportFailure(failure)) std::rethrow_exception(failure);
-  co_await recoverAuthenticatedTransport();
+  if (!isServerRefusal(failure)) co_await recoverAuthenticatedTransport();
   co_return co_await sendRequest(envelope, {.timeout = timeout});
 }
 

@@ -144,7 +144,22 @@ Item {
             action: panel.showChangeLanguageDialog
         }
 
-        Item { width: 1; height: 28 }
+        Item { width: 1; height: account.refusal.length > 0 ? 16 : 28 }
+
+        Label {
+            objectName: "profile-account-refusal"
+            visible: account.refusal.length > 0
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: ApplicationLocalizationScope.revision >= 0 ? account.refusal : ""
+            color: ZelkTheme.error
+            font.family: ZelkTheme.fontFamily
+            font.pixelSize: 15
+            font.weight: 700
+        }
+        Item { width: 1; height: account.refusal.length > 0 ? 12 : 0 }
 
         ZelkButton {
             id: logout

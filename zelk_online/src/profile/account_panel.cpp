@@ -4,7 +4,6 @@
 #include "accounts/system_browser.h"
 #include "cards/card_repository.h"
 #include "localization/application_localization_controller.h"
-#include "navigation/app_error_notifications.h"
 #include "navigation/zelk_online_app.h"
 #include "online/online_errors.h"
 #include "online/online_game_client.h"
@@ -70,14 +69,12 @@ class OnlineAccountPanelClient final : public AccountPanelClient {
   Future<protocol::OnlineEmailVerificationStart> resendEmailVerification(const std::string& flowId) override {
     return client_.resendEmailVerification(flowId);
   }
-  void logout() override {
+  Future<void> logout() override {
     if (gate_) {
       gate_->logout();
-      return;
+      return Future<void>::ready();
     }
-    client_.logout().then([](const Future<void>& done) {
-      if (done.hasError()) AppErrorNotifications::instance().show(QString::fromStdString(errorText(done.error())));
-    });
+    return client_.logout();
   }
 
  private:
@@ -205,10 +202,20 @@ QString ProfileAccountController::languageName() const {
   return languageCode() == QLatin1String("fr") ? QStringLiteral("Français") : QStringLiteral("English");
 }
 
+QString ProfileAccountController::refusal() const { return shownRefusalText(refusal_); }
+
+void ProfileAccountController::answerChoice(const std::exception_ptr& failure) {
+  if (disposed_) return;
+  auto refusal = failure ? std::optional(failureText(failure)) : std::nullopt;
+  if (refusal == refusal_) return;
+  refusal_ = std::move(refusal);
+  Q_EMIT changed();
+}
+
 void ProfileAccountController::chooseLanguage(const QString& code) {
   if (disposed_ || services_.client == nullptr || code.isEmpty() || code == languageCode()) return;
-  changeLanguage(code).then([](const Future<void>& done) {
-    if (done.hasError()) AppErrorNotifications::instance().show(account_panel_detail::panelErrorText(done.error()));
+  changeLanguage(code).then([self = QPointer(this)](const Future<void>& done) {
+    if (self) self->answerChoice(done.hasError() ? done.error() : std::exception_ptr());
   });
 }
 
@@ -250,20 +257,22 @@ void ProfileAccountController::chooseCountry(const QString& code) {
   const QString chosen = code.trimmed().toLower();
   if (chosen.isEmpty() || chosen == countryCode().toLower()) return;
   try {
-    services_.client->setCountry(chosen).then([](const Future<protocol::OnlineAccountView>& done) {
-      if (done.hasError()) AppErrorNotifications::instance().show(account_panel_detail::panelErrorText(done.error()));
+    services_.client->setCountry(chosen).then([self = QPointer(this)](const Future<protocol::OnlineAccountView>& done) {
+      if (self) self->answerChoice(done.hasError() ? done.error() : std::exception_ptr());
     });
   } catch (...) {
-    AppErrorNotifications::instance().show(account_panel_detail::panelErrorText(std::current_exception()));
+    answerChoice(std::current_exception());
   }
 }
 
 void ProfileAccountController::logout() {
   if (disposed_ || services_.client == nullptr) return;
   try {
-    services_.client->logout();
+    services_.client->logout().then([self = QPointer(this)](const Future<void>& done) {
+      if (self) self->answerChoice(done.hasError() ? done.error() : std::exception_ptr());
+    });
   } catch (...) {
-    AppErrorNotifications::instance().show(account_panel_detail::panelErrorText(std::current_exception()));
+    answerChoice(std::current_exception());
   }
 }
 

@@ -6,6 +6,7 @@
 // AccountPanelClient so that tests can answer them.
 
 #include "account_records.h"
+#include "localization/failure_texts.h"
 #include "online/online_future.h"
 
 #include <QObject>
@@ -49,7 +50,7 @@ class AccountPanelClient {
                                                                          const QString& currentPassword) = 0;
   virtual Future<std::optional<protocol::OnlineAccountView>> completeEmailChange(const std::string& flowId) = 0;
   virtual Future<protocol::OnlineEmailVerificationStart> resendEmailVerification(const std::string& flowId) = 0;
-  virtual void logout() = 0;
+  virtual Future<void> logout() = 0;
 };
 
 // The interface and card catalogue languages the language dialog switches.
@@ -84,6 +85,9 @@ class ProfileAccountController : public QObject {
   Q_PROPERTY(QString languageCode READ languageCode NOTIFY changed)
   Q_PROPERTY(QString languageName READ languageName NOTIFY changed)
   Q_PROPERTY(int accountNameMaximumLength READ accountNameMaximumLength CONSTANT)
+  // Why the last language, country or logout the player chose did not go through, in the
+  // language shown; empty when it did.
+  Q_PROPERTY(QString refusal READ refusal NOTIFY changed)
 
  public:
   explicit ProfileAccountController(QObject* parent = nullptr);
@@ -108,6 +112,7 @@ class ProfileAccountController : public QObject {
   QString languageCode() const;
   QString languageName() const;
   static int accountNameMaximumLength() { return profile::accountNameMaximumLength; }
+  QString refusal() const;
 
   // The language dialog's answer: nothing for the current code, else the
   // interface, the catalogue and the account follow, or all go back.
@@ -128,6 +133,8 @@ class ProfileAccountController : public QObject {
 
  private:
   void rebuildAdapters();
+  // The answer to the player's last choice: a failure is said on the panel, success clears it.
+  void answerChoice(const std::exception_ptr& failure);
 
   AccountPanelServices services_;
   QPointer<OnlineGameClient> onlineClient_;
@@ -137,6 +144,7 @@ class ProfileAccountController : public QObject {
   std::unique_ptr<accounts::ExternalBrowser> ownBrowser_;
   QMetaObject::Connection listener_;
   std::optional<protocol::OnlineAccountView> lastAccount_;
+  std::optional<FailureText> refusal_;
   bool disposed_ = false;
 };
 

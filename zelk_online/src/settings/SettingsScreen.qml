@@ -39,6 +39,19 @@ PageHeightScaledText {
             spacing: 16 * settings.scale
 
             Text {
+                objectName: "settings-refusal"
+                visible: settings.refusal.length > 0
+                width: parent.width
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                text: page.tr(settings.refusal)
+                color: ZelkTheme.error
+                font.family: ZelkTheme.fontFamily
+                font.pixelSize: Math.round(16 * page.textScale)
+                font.weight: 700
+            }
+
+            Text {
                 objectName: "settings-color-theme-heading"
                 textFormat: Text.PlainText
                 text: page.tr("Color theme")

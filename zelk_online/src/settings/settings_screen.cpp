@@ -1,6 +1,5 @@
 #include "settings/settings_screen.h"
 
-#include "navigation/app_error_notifications.h"
 
 #include <QVariantMap>
 
@@ -79,11 +78,16 @@ QVariantList SettingsScreenModel::playmats() const {
 template <typename Setter>
 void SettingsScreenModel::store(Setter setter) {
   if (!preferences_) return;
+  // The player chose on this page: the page says when the choice could not be kept.
+  QString refusal;
   try {
     setter(*preferences_);
   } catch (const std::exception& error) {
-    AppErrorNotifications::instance().show(error);
+    refusal = QString::fromUtf8(error.what());
   }
+  if (refusal == refusal_) return;
+  refusal_ = refusal;
+  Q_EMIT changed();
 }
 
 void SettingsScreenModel::chooseColorTheme(const QString& id) {

@@ -35,6 +35,8 @@ class SettingsScreenModel : public QObject {
   Q_PROPERTY(QColor textColor READ textColor NOTIFY changed)
   Q_PROPERTY(QString selectedColorThemeId READ selectedColorThemeId NOTIFY changed)
   Q_PROPERTY(QString selectedPlaymatId READ selectedPlaymatId NOTIFY changed)
+  // Why the last choice could not be kept, in English for the view's lookup; empty when it was.
+  Q_PROPERTY(QString refusal READ refusal NOTIFY changed)
   // {id, name, background, seed, previewText} in theme table order.
   Q_PROPERTY(QVariantList colorThemes READ colorThemes CONSTANT)
   // {id, name, color} in catalogue order.
@@ -71,6 +73,7 @@ class SettingsScreenModel : public QObject {
 
   // The swatches' actions. A failure to store reaches the error notifications;
   // the choice is then held but unsaved, as the controller keeps it.
+  QString refusal() const { return refusal_; }
   Q_INVOKABLE void chooseColorTheme(const QString& id);
   Q_INVOKABLE void choosePlaymat(const QString& id);
 
@@ -85,6 +88,7 @@ class SettingsScreenModel : public QObject {
 
   QPointer<UiPreferencesController> preferences_;
   QMetaObject::Connection listener_;
+  QString refusal_;
   double scale_ = 1.0;
   SettingsPageMetrics metrics_ = SettingsPageMetrics::forScale(1.0);
 };

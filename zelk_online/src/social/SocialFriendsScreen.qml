@@ -60,7 +60,12 @@ Rectangle {
         const result = ZelkOverlayDialogs.open(page, openLinkDialog)
         if (!result) return
         result.host.dialogItem.link = link
-        result.finished.connect(function(answer) { friendsState.finishOpenLink(link, answer === true) })
+        result.finished.connect(function(answer) {
+            const unopened = friendsState.finishOpenLink(link, answer === true)
+            if (unopened.length === 0) return
+            const shown = ZelkOverlayDialogs.open(page, unopenedLinkDialog)
+            if (shown) shown.host.dialogItem.link = unopened
+        })
     }
 
     function showRequestsDialog() {
@@ -195,6 +200,10 @@ Rectangle {
     Component {
         id: openLinkDialog
         SocialOpenLinkDialog {}
+    }
+    Component {
+        id: unopenedLinkDialog
+        SocialUnopenedLinkDialog {}
     }
 
     Component {

@@ -126,7 +126,9 @@ GameInviteContent gameInviteContent(const protocol::OnlineGameInviteView& invite
                    (content.training ? QStringLiteral("train") : QStringLiteral("play")) + QStringLiteral(".");
   } else {
     content.heading = content.training ? QStringLiteral("Training invite sent") : QStringLiteral("Invite sent");
-    content.line = QStringLiteral("Waiting for ") + inviteText(invite.toUsername) + QStringLiteral(".");
+    // Nobody waits for an answer given, a cancelled invitation or one past its time.
+    content.line = (content.open ? QStringLiteral("Waiting for ") : QStringLiteral("Sent to ")) +
+                   inviteText(invite.toUsername) + QStringLiteral(".");
   }
   // A pending invitation past its time keeps its label but loses its buttons.
   QString label = QStringLiteral("Pending");

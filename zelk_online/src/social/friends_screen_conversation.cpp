@@ -253,10 +253,11 @@ void FriendsScreenState::toggleReaction(const QString& messageId, const QString&
 
 bool FriendsScreenState::isOpenableLink(const QString& link) const { return isOpenableMessageLink(link); }
 
-void FriendsScreenState::finishOpenLink(const QString& link, bool confirmed) {
-  if (disposed_) return;
+QString FriendsScreenState::finishOpenLink(const QString& link, bool confirmed) {
+  if (disposed_) return {};
   focusMessageField();
-  if (confirmed && isOpenableMessageLink(link)) services_.openExternalLink(QUrl(link, QUrl::StrictMode));
+  if (!confirmed || !isOpenableMessageLink(link)) return {};
+  return services_.openExternalLink(QUrl(link, QUrl::StrictMode)) ? QString() : link;
 }
 
 // --- Composer ---------------------------------------------------------------------------------

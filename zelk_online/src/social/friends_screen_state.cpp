@@ -139,7 +139,7 @@ FriendsScreenState::FriendsScreenState(FriendsScreenServices services, QObject* 
       return client() ? client()->cancelPendingBattle() : Future<void>::failed(noClient());
     };
   }
-  if (!services_.openExternalLink) services_.openExternalLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  if (!services_.openExternalLink) services_.openExternalLink = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   installMessageActionServices();
   installShareServices();
 

@@ -79,7 +79,8 @@ struct FriendsScreenServices {
   std::function<Future<void>(std::optional<std::string> emoji, std::string messageId)> setFriendMessageReaction{};
   std::function<Future<void>()> cancelPendingBattle{};
   // The system browser.
-  std::function<void(const QUrl&)> openExternalLink{};
+  // False when no browser could be started.
+  std::function<bool(const QUrl&)> openExternalLink{};
   // The message actions, the emoji and the invitations; each one left empty
   // takes the online client, the preferences, the clipboard or the match screen.
   std::function<Future<void>(std::string messageId)> deleteFriendMessage{};
@@ -323,8 +324,9 @@ class FriendsScreenState : public QObject {
   Q_INVOKABLE double quotedMessageScrollShare(const QString& messageId) const;
   Q_INVOKABLE void toggleReaction(const QString& messageId, const QString& emoji, bool mine);
   Q_INVOKABLE bool isOpenableLink(const QString& link) const;
-  // The answer of the leave-the-game question; the focus returns to the field.
-  Q_INVOKABLE void finishOpenLink(const QString& link, bool confirmed);
+  // The answer of the leave-the-game question; the focus returns to the field. Gives the link
+  // back when no browser took it, for the player to copy; empty otherwise.
+  Q_INVOKABLE QString finishOpenLink(const QString& link, bool confirmed);
   Q_INVOKABLE void showMessageActions(const QString& messageId, double sceneX, double sceneY);
   Q_INVOKABLE void toggleMorePanel();
   Q_INVOKABLE void hideMorePanel();

@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "support/opened_links.h"
 #include "support/screenshots.h"
 #include "support/standin_programs.h"
 
@@ -64,6 +65,27 @@ TEST_F(SignInFormOfTheProgram, AWrongPasswordShowsTheServersAnswerUnderTheForm) 
   program->type(QStringLiteral("long-password"));
   program->clickOnceSettled(QStringLiteral("account-submit"));
   EXPECT_TRUE(test::waitUntil([&] { return program->find(QStringLiteral("account-sign-in-form")) == nullptr; }, 15'000));
+}
+
+// A reset asked for a wrong address says why under the form; asked again for a right one,
+// the form says only that the link was sent.
+TEST_F(SignInFormOfTheProgram, APasswordResetThatGoesThroughTakesAwayTheEarlierRefusal) {
+  test::OpenedLinks browser(QStringLiteral("https"));
+  typeInto(QStringLiteral("account-email"), QStringLiteral("ada-at-example"));
+  program->clickOnceSettled(QStringLiteral("account-forgot-password"));
+  ASSERT_TRUE(showsError(QStringLiteral("Enter a valid e-mail address."))) << formError().toStdString();
+  program->clickOnceSettled(QStringLiteral("account-email"));
+  QTest::keyClick(&program->window(), Qt::Key_A, Qt::ControlModifier);
+  program->type(QStringLiteral("ada@example.test"));
+  program->clickOnceSettled(QStringLiteral("account-forgot-password"));
+  const auto toast = [&] {
+    const QQuickItem* text = program->findShown(QStringLiteral("account-transient-message-text"));
+    return text != nullptr ? text->property("text").toString() : QString();
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return toast() == "If this email exists, a password reset link was sent."; }, 15'000))
+      << toast().toStdString();
+  EXPECT_EQ(formError(), "") << "the refusal of the first try is gone";
+  EXPECT_TRUE(test::saveScreenshot(program->grab(), "account_password_reset_sent.png"));
 }
 
 TEST_F(SignInFormOfTheProgram, RegisteringWithEmptyFieldsSaysWhatIsMissingInTheLanguageShown) {

@@ -254,16 +254,20 @@ TEST_F(DeckBuilderActionsTest, AnImportKeptOnTheDeviceWhileOfflineIsSelectedWith
   EXPECT_TRUE(logged.empty());
 }
 
-TEST_F(DeckBuilderActionsTest, ImportingAnEmptyClipboardLogsTheRefusalAndShowsNothing) {
+TEST_F(DeckBuilderActionsTest, ImportingAnEmptyClipboardSaysWhyBesideImportUntilTheNextImport) {
   stored = {deckOf("deck-a", 0)};
   auto& state = open();
   focusRequests = 0;
   state.importDeckFromClipboard();
   EXPECT_EQ(importedTexts, std::vector<std::string>{""});
-  EXPECT_EQ(logged, std::vector<QString>{"Import failed: The decklist is empty."});
+  EXPECT_EQ(state.importRefusal(), "Import failed: The decklist is empty.");
+  EXPECT_TRUE(logged.empty()) << "the page said it";
   EXPECT_EQ(state.notice(), "");
   EXPECT_EQ(state.selectedDeckId(), "deck-a");
   EXPECT_GT(focusRequests, 0);
+  clipboard = "1xTW08-901\n4xTW08-911";
+  state.importDeckFromClipboard();
+  EXPECT_EQ(state.importRefusal(), "");
 }
 
 TEST_F(DeckBuilderActionsTest, ARetryRunsOnceAtATimeAndKeepsItsFailureAsTheSaveMessage) {

@@ -122,6 +122,17 @@ TEST_F(MaintenanceBannerTest, WithoutMaintenanceOrBeforeTheNoticeNothingShowsAnd
   EXPECT_EQ(rebuilds, afterNotice);
 }
 
+// A cancelled window has no message of its own: the strip leaves with the words it had.
+TEST_F(MaintenanceBannerTest, ACancelledWindowsStripKeepsItsWordsWhileItLeaves) {
+  auto model = banner();
+  announce(windowStartingIn(scheduler, 90min, 120, "Servers restart tonight.", ""));
+  const QString shown = model->text();
+  ASSERT_TRUE(shown.startsWith("Servers restart tonight.")) << shown.toStdString();
+  announce(MaintenanceState::none(at(scheduler)));
+  EXPECT_FALSE(model->shown());
+  EXPECT_EQ(model->text(), shown);
+}
+
 TEST_F(MaintenanceBannerTest, BlinksEightSecondsOnAndOffAndALockKeepsTheCycleGoing) {
   announce(windowStartingIn(scheduler, 5h));
   auto model = banner();

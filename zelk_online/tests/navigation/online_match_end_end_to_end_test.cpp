@@ -41,6 +41,12 @@ QString shownResult(StandinProgram& program) {
   return overlays != nullptr ? overlays->resultText() : QString();
 }
 
+// Why the match ended, as the result card says it under the result; empty without a card.
+QString shownReason(StandinProgram& program) {
+  const QQuickItem* reason = program.findShown(QStringLiteral("game-scene-game-over-reason"));
+  return reason != nullptr ? reason->property("text").toString() : QString();
+}
+
 // The lobby's page has slid in whole: its Play button lies inside the window.
 void waitForTheLobby(StandinProgram& program) {
   ASSERT_TRUE(test::waitUntil(
@@ -79,6 +85,31 @@ class OnlineMatchEndEndToEnd : public ::testing::Test {
 
   test::StandinServer server;
 };
+
+// Once the match is over and Rook goes home from his result, Ada's screen offers no rematch
+// and says why.
+TEST_F(OnlineMatchEndEndToEnd, AnOpponentWhoLeavesAfterTheResultTakesTheRematchAwayWithAWord) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {test::standinTideDeck});
+  for (auto* program : {&ada, &rook}) ASSERT_NO_FATAL_FAILURE(waitForTheLobby(*program));
+  ASSERT_NO_FATAL_FAILURE(test::meetInPrivateRoom(ada, rook));
+  ASSERT_NO_FATAL_FAILURE(chooseAndKeep(ada, rook));
+  rook.clickOnceSettled(QStringLiteral("game-scene-menu-button"));
+  rook.clickOnceSettled(QStringLiteral("game-scene-menu-concede"));
+  rook.clickOnceSettled(QStringLiteral("game-scene-confirm-concede"));
+  for (auto* program : {&ada, &rook}) {
+    ASSERT_TRUE(test::waitUntil([&] { return !test::dockEntry(*program, "Rematch").isEmpty(); }, 20'000))
+        << test::dockLabels(*program).toStdString();
+  }
+  rook.clickOnceSettled(test::dockEntry(rook, "Back to Home"));
+  ASSERT_TRUE(test::waitUntil([&] { return rook.shows("battle-play"); }, 20'000));
+  EXPECT_TRUE(test::waitUntil([&] { return test::dockStatusTexts(ada).contains("Your opponent left the room."); }, 15'000))
+      << test::dockLabels(ada).toStdString() << " | " << test::dockStatusTexts(ada).join(" | ").toStdString()
+      << " room " << (ada.client().room() ? (ada.client().room()->closed ? "closed" : "open") : "none");
+  EXPECT_TRUE(test::dockEntry(ada, "Rematch").isEmpty()) << "nobody is left to play again";
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_match_opponent_left.png"));
+}
 
 // A whole private-room match and its rematch from the home screens, mouse and keyboard only:
 // the opponent menu, a concession from the menu, the result on both screens, both screens
@@ -143,6 +174,8 @@ TEST_F(OnlineMatchEndEndToEnd, APrivateRoomMatchAndItsRematchAreFinishedOnBothSc
   QTest::qWait(300);
   EXPECT_EQ(shownResult(ada), "You Win") << "the result stands over the replay of the match just played";
   EXPECT_EQ(shownResult(rook), "You Lose");
+  EXPECT_EQ(shownReason(ada), "Rook conceded.") << "the players are told why, as the watchers are";
+  EXPECT_EQ(shownReason(rook), "You conceded.");
   EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_match_result_winner.png"));
   EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_match_result_loser.png"));
   // Once Ada steps back through the replay, the replay is hers to watch without it.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <boost/json.hpp>
@@ -106,6 +108,34 @@ TEST_F(OnlineMatchWatchingEndToEnd, RoomChatReachesBothChatTabsAndMarksTheOtherT
   EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_watching_chat_read.png"));
   EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
   EXPECT_TRUE(rook.errors.isEmpty()) << rook.errors.join("\n").toStdString();
+}
+
+// A message pasted longer than the chat allows is cut at the limit where Ada typed, the
+// field says why, and what is left goes out.
+TEST_F(OnlineMatchWatchingEndToEnd, APastedMessageOverTheLimitIsCutAndTheFieldSaysSo) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {test::standinTideDeck});
+  ASSERT_NO_FATAL_FAILURE(startMatch(ada, rook));
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows("game-scene-room-chat-composer"); }, 15'000));
+  ada.clickOnceSettled("game-scene-room-chat-input");
+  QGuiApplication::clipboard()->setText(QString(600, QLatin1Char('w')));
+  QTest::keyClick(&ada.window(), Qt::Key_V, Qt::ControlModifier);
+  auto* input = ada.find("game-scene-room-chat-input");
+  ASSERT_NE(input, nullptr);
+  EXPECT_TRUE(test::waitUntil([&] {
+    const auto* notice = ada.findShown("game-scene-room-chat-notice");
+    return notice != nullptr && notice->property("text").toString() == "A chat message can hold at most 500 characters.";
+  })) << "the field says the limit";
+  EXPECT_EQ(input->property("text").toString(), QString(500, QLatin1Char('w')));
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "online_room_chat_paste_cut.png"));
+  ada.activate();
+  QTest::keyClick(&ada.window(), Qt::Key_Return);
+  ASSERT_TRUE(test::waitUntil([&] { return rook.client().roomChatMessages().size() == 1; }, 15'000))
+      << ada.errors.join("\n").toStdString();
+  EXPECT_EQ(rook.client().roomChatMessages()[0].body, std::string(500, 'w'));
+  EXPECT_TRUE(test::waitUntil([&] { return !ada.shows("game-scene-room-chat-notice"); })) << "a sent line ends the notice";
+  EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
 }
 
 // Lark, Ada's friend, presses Ada's battle avatar on her Friends page and watches the

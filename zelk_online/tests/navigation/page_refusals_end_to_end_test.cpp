@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -8,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "decks/deck_storage.h"
 #include "navigation/app_error_notifications.h"
+#include "online/online_frame_codec.h"
+#include "support/opened_links.h"
 #include "support/screenshots.h"
 #include "support/standin_match_steps.h"
 #include "support/standin_programs.h"
@@ -139,6 +144,13 @@ TEST_F(PageRefusalsEndToEnd, EachPageShowsTheRefusalOfItsOwnRequestWhereThePlaye
       {"a change of password with a wrong current one", &ada,
        [&] { changePassword(ada, "not-the-password", "second-password"); }, "profile-account-dialog-refusal",
        "The current password is wrong."},
+      {"a decklist with two leaders", &rook,
+       [&] {
+         rook.clickOnceSettled("home-nav-decks");
+         QGuiApplication::clipboard()->setText("1xTW01-001\n1xTW01-002\n4xTW01-003");
+         rook.clickOnceSettled("deck-import");
+       },
+       "deck-import-refusal", "Import failed: Decklist contains more than one leader."},
       {"a friend request to a name nobody has", &rook,
        [&] {
          rook.clickOnceSettled("home-nav-friends");
@@ -191,6 +203,124 @@ TEST_F(PageRefusalsEndToEnd, EachPageShowsTheRefusalOfItsOwnRequestWhereThePlaye
   EXPECT_TRUE(ada.shows("profile-change-password-dialog")) << "a refused dialog stays open";
   EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
   EXPECT_TRUE(rook.errors.isEmpty()) << rook.errors.join("\n").toStdString();
+}
+
+// Once Rook has declined Ada's invitation, her card no longer says it waits for him.
+TEST_F(PageRefusalsEndToEnd, AnInvitationAnsweredNoLongerSaysItWaitsForTheFriend) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {});
+  ASSERT_NO_FATAL_FAILURE(befriend(ada, rook));
+  const auto rookId = QString::fromStdString(rook.client().account()->accountId);
+  ada.clickOnceSettled("home-nav-friends");
+  ada.clickOnceSettled("friends-friend-" + rookId);
+  ada.clickOnceSettled("friends-chat-primary-action");
+  ada.clickOnceSettled("friends-chat-invite-game");
+  ASSERT_TRUE(test::waitUntil([&] { return rook.client().incomingGameInvites().size() == 1; }, 15'000));
+  const auto inviteId = QString::fromStdString(rook.client().incomingGameInvites()[0].inviteId);
+  ASSERT_TRUE(test::waitUntil([&] { return shownText(ada, "friends-game-invite-line-" + inviteId) == "Waiting for Rook."; }))
+      << shownText(ada, "friends-game-invite-line-" + inviteId).toStdString();
+  test::settledOnStandin(rook.client().respondGameInvite(false, inviteId.toStdString()));
+  EXPECT_TRUE(test::waitUntil(
+      [&] { return shownText(ada, "friends-game-invite-status-" + inviteId) == "Status: Declined"; }, 15'000));
+  EXPECT_EQ(shownText(ada, "friends-game-invite-line-" + inviteId), "Sent to Rook.");
+  QTest::qWait(200);
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "page_refusal_invitation_declined.png"));
+}
+
+// A link Ada chose to open in Rook's message, on a desktop with no browser: the link is
+// offered to copy, as the sign-up page offers its own.
+TEST_F(PageRefusalsEndToEnd, AChatLinkThatNoBrowserOpensIsOfferedToCopy) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {});
+  ASSERT_NO_FATAL_FAILURE(befriend(ada, rook));
+  const test::NoBrowser noBrowser(QStringLiteral("https"));
+  const auto rookId = QString::fromStdString(rook.client().account()->accountId);
+  ada.clickOnceSettled("home-nav-friends");
+  ada.clickOnceSettled("friends-friend-" + rookId);
+  test::settledOnStandin(rook.client().sendFriendMessage(ada.client().account()->accountId, "see https://zelk.test/guide"));
+  ada.clickOnceSettled("friends-message-link-https://zelk.test/guide");
+  ada.clickOnceSettled("friends-open-link-confirm");
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows("friends-unopened-link-dialog"); }))
+      << "the link that did not open is offered";
+  EXPECT_EQ(shownText(ada, "friends-unopened-link-text"), "https://zelk.test/guide");
+  EXPECT_EQ(shownText(ada, "friends-unopened-link-notice"),
+            "No browser could be opened. Copy the link and open it in a browser:");
+  QTest::qWait(200);
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "page_refusal_unopened_link.png"));
+  ada.clickOnceSettled("friends-unopened-link-copy");
+  EXPECT_TRUE(test::waitUntil([&] { return QGuiApplication::clipboard()->text() == "https://zelk.test/guide"; }));
+  EXPECT_TRUE(test::waitUntil([&] { return !ada.shows("friends-unopened-link-dialog"); }));
+}
+
+// While the stand-in can store nothing, a deck Ada imports stays on the device: the
+// connection stays as it was, with no page of a lost connection, and the deck is not sent
+// again before its retry; a change of country is refused on the profile where she made it.
+TEST_F(PageRefusalsEndToEnd, WhileTheServerCannotStoreAWriteIsRefusedWhereItWasMadeAndADeckStaysOnTheDevice) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  ASSERT_NO_FATAL_FAILURE(test::waitForLobby(ada));
+  server.restartWith({QStringLiteral("--admin-accounts"), QStringLiteral("ada@example.test"),
+                      QStringLiteral("--storage-refuses-writes")});
+  const auto connected = [&] {
+    return ada.client().connectionPhase() == OnlineConnectionPhase::connected && ada.client().account() &&
+           !ada.shows("account-authenticated-reconnect");
+  };
+  ASSERT_TRUE(test::waitUntil(connected, 30'000)) << "the program is back on the stand-in";
+  const QString refused = QStringLiteral("The server could not store this. Try again.");
+
+  ada.clickOnceSettled("home-nav-decks");
+  QGuiApplication::clipboard()->setText("1xTW01-002\n4xTW01-003");
+  ada.clickOnceSettled("deck-import");
+  EXPECT_TRUE(test::waitUntil([&] { return shownText(ada, "deck-save-status") == "Saved locally - Retry"; }, 20'000))
+      << "the deck builder says: \"" << shownText(ada, "deck-save-status").toStdString() << "\"";
+  const auto refusals = [&] {
+    return std::ranges::count_if(ada.receivedFrames(),
+                                 [](const auto& frame) { return decodeEnvelopeFrame(frame).type == "mutationRejected"; });
+  };
+  QTest::qWait(1'000);
+  const auto before = refusals();
+  bool reconnecting = false;
+  test::waitUntil(
+      [&] {
+        reconnecting = reconnecting || !connected();
+        return false;
+      },
+      3'000);
+  EXPECT_FALSE(reconnecting) << "a refusal to store is no lost connection";
+  EXPECT_EQ(refusals(), before) << "the deck waits for its retry";
+  EXPECT_TRUE(test::settledOnStandin(decks::DeckStorage().hasPendingDecks())) << "the deck is kept on the device";
+  EXPECT_EQ(shownText(ada, "deck-import-refusal"), "");
+  QTest::qWait(200);
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "page_refusal_deck_not_stored.png"));
+
+  ada.clickOnceSettled("home-nav-battle");
+  ASSERT_NO_FATAL_FAILURE(openAccount(ada));
+  ada.clickOnceSettled("profile-change-country");
+  ada.clickOnceSettled("country-option-ae");
+  EXPECT_TRUE(test::waitUntil([&] { return shownText(ada, "profile-account-refusal") == refused; }, 15'000))
+      << "the profile says: \"" << shownText(ada, "profile-account-refusal").toStdString() << "\"";
+  QTest::qWait(200);
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "page_refusal_country_not_stored.png"));
+}
+
+// A colour theme chosen while the program cannot write its preferences says so on the
+// page where it was chosen.
+TEST_F(PageRefusalsEndToEnd, AChoiceThePreferencesCannotKeepIsSaidOnThePersonalizationPage) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  ASSERT_NO_FATAL_FAILURE(test::waitForLobby(ada));
+  // A folder where the preferences' file was: no write of them can go through.
+  const QString preferences = ada.profile()->filePath(QStringLiteral("preferences.ini"));
+  QFile::remove(preferences);
+  ASSERT_TRUE(QDir().mkpath(QDir(preferences).filePath(QStringLiteral("taken"))));
+  ASSERT_NO_FATAL_FAILURE(
+      openFromLobby(ada, {"battle-profile-preview", "battle-compact-profile"}, "profile-tab-personalization"));
+  ada.clickOnceSettled("profile-tab-personalization");
+  ada.clickOnceSettled("settings-color-theme-swatch-violet");
+  EXPECT_TRUE(test::waitUntil(
+      [&] { return shownText(ada, "settings-refusal") == "The preferences could not be saved."; }))
+      << "the page says: \"" << shownText(ada, "settings-refusal").toStdString() << "\"";
+  QTest::qWait(200);
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "page_refusal_preferences_not_saved.png"));
+  EXPECT_FALSE(notified.join(QLatin1Char('\n')).contains("The preferences could not be saved."));
 }
 
 // A post longer than the news allows is refused under the editor's form, which keeps

@@ -128,6 +128,54 @@ TEST_F(ProgramBannersEndToEnd, NoBannerCoversThePagesControlsAndTheRailsLastEntr
   EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
 }
 
+// Admin > Maintenance > Cancel confirmed while the server is away says why it failed once
+// the program is back; confirmed again, it ends the maintenance, and every strip leaves
+// with the words it had, never the default ones of a maintenance without a message.
+TEST_F(ProgramBannersEndToEnd, AFailedCancelOfTheMaintenanceSaysWhyAndTheStripLeavesWithItsOwnWords) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  ASSERT_NO_FATAL_FAILURE(test::waitForLobby(ada));
+  const auto bannerText = [&] {
+    const QQuickItem* text = ada.find(QStringLiteral("global-maintenance-banner-text"));
+    return text != nullptr ? text->property("text").toString() : QString();
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return bannerText().startsWith("Maintenance will start soon."); }, 30'000))
+      << bannerText().toStdString();
+  ASSERT_TRUE(openTab(ada, QStringLiteral("admin"), QStringLiteral("admin-section-selector")));
+  ada.clickOnceSettled(QStringLiteral("admin-section-1"));
+  ada.clickOnceSettled(QStringLiteral("maintenance-cancel-button"));
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows(QStringLiteral("maintenance-cancel-confirm")); }));
+  server.stop();
+  ada.clickOnceSettled(QStringLiteral("maintenance-cancel-confirm"));
+  const auto refusal = [&] {
+    const QQuickItem* error = ada.findShown(QStringLiteral("maintenance-error"));
+    return error != nullptr ? error->property("text").toString() : QString();
+  };
+  ASSERT_TRUE(test::waitUntil([&] { return !refusal().isEmpty(); }, 30'000)) << "the cancel says it failed";
+  const QString said = refusal();
+  server.restart();
+  ASSERT_TRUE(test::waitUntil([&] { return ada.client().connectionPhase() == OnlineConnectionPhase::connected; }, 30'000));
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows(QStringLiteral("maintenance-cancel-button")); }, 30'000));
+  QTest::qWait(3'000);
+  EXPECT_EQ(refusal(), said) << "the section back on view still says why the cancel failed";
+  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "maintenance_cancel_failed.png"));
+
+  ada.clickOnceSettled(QStringLiteral("maintenance-cancel-button"));
+  ada.clickOnceSettled(QStringLiteral("maintenance-cancel-confirm"));
+  QQuickItem* strip = ada.find(QStringLiteral("maintenance-banner-visibility"));
+  ASSERT_NE(strip, nullptr);
+  QStringList whileLeaving;
+  const bool gone = test::waitUntil(
+      [&] {
+        if (strip->opacity() > 0) whileLeaving << bannerText();
+        return !ada.client().maintenanceState().shouldWarn() && strip->opacity() == 0;
+      },
+      15'000);
+  ASSERT_TRUE(gone) << "the cancelled maintenance's strip goes";
+  EXPECT_FALSE(whileLeaving.join(QLatin1Char('\n')).contains("Maintenance scheduled."))
+      << whileLeaving.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(refusal().isEmpty()) << "the cancel that went through clears the refusal";
+}
+
 // In a match, the History and Home buttons lie below both banners; with the history open, a
 // click on Home closes it and goes home at once, as it does with the history closed.
 TEST_F(ProgramBannersEndToEnd, TheMatchsButtonsStandBelowTheBannersAndHomeTakesItsClickOverAnOpenHistory) {

@@ -185,19 +185,20 @@ TEST_F(AccountPanelTest, ALanguageChangeSwitchesTextsThenCardsThenTheAccountAndG
     }
     EXPECT_EQ(languages.steps, row.steps);
     EXPECT_EQ(client.count("setLanguage"), row.accountRequests);
-    EXPECT_EQ(!notifier.lines.isEmpty(), row.reportsFailure);
+    EXPECT_EQ(!panel.refusal().isEmpty(), row.reportsFailure) << panel.refusal().toStdString();
+    EXPECT_TRUE(notifier.lines.isEmpty()) << "the panel says it where the language was chosen";
     EXPECT_EQ(languages.reported.size(), row.failing.contains("cards:fr") ? 1 : 0);
   }
 }
 
-TEST_F(AccountPanelTest, ACountryIsSentOnlyWhenItDiffersAndItsRefusalReachesTheNotifier) {
+TEST_F(AccountPanelTest, ACountryIsSentOnlyWhenItDiffersAndItsRefusalIsSaidOnThePanel) {
   panel.chooseCountry(QStringLiteral("FR"));
   EXPECT_EQ(client.count("setCountry"), 0);
   panel.chooseCountry(QStringLiteral("de"));
   ASSERT_EQ(client.count("setCountry"), 1);
   EXPECT_EQ(client.calls.back().arguments, QStringList{"de"});
   client.accountReplies.back().reject(std::make_exception_ptr(std::runtime_error("Unknown country.")));
-  EXPECT_TRUE(lastLineIs(QStringLiteral("Unknown country.")));
+  EXPECT_EQ(panel.refusal(), QStringLiteral("Unknown country."));
 
   panel.dispose();
   panel.chooseCountry(QStringLiteral("it"));

@@ -60,7 +60,10 @@ class FakeAccountPanelClient : public online::profile::AccountPanelClient {
     calls.push_back({"resendEmailVerification", {QString::fromStdString(flowId)}});
     return startReplies.emplace_back().future();
   }
-  void logout() override { calls.push_back({"logout", {}}); }
+  online::Future<void> logout() override {
+    calls.push_back({"logout", {}});
+    return online::Future<void>::ready();
+  }
 
   [[nodiscard]] int count(const std::string& name) const {
     int n = 0;

@@ -105,7 +105,10 @@ struct FriendsScreenWorld {
               return answer("react " + id + " " + emoji.value_or("none"));
             },
         .cancelPendingBattle = [this] { return answer("cancel battle"); },
-        .openExternalLink = [this](const QUrl& url) { linksOpened.push_back(url); },
+        .openExternalLink = [this](const QUrl& url) {
+          linksOpened.push_back(url);
+          return true;
+        },
         .deleteFriendMessage = [this](std::string id) { return answer("delete " + id); },
         .reportFriendMessage = [this](std::string id) { return answer("report " + id); },
         .sendGameInvite =

@@ -30,4 +30,17 @@ class OpenedLinks final : public QObject {
   QString scheme_;
 };
 
+// A desktop with no browser for the links of `scheme`: while it lives, every one fails to open.
+class NoBrowser {
+ public:
+  explicit NoBrowser(QString scheme);
+  ~NoBrowser();
+  NoBrowser(const NoBrowser&) = delete;
+  NoBrowser& operator=(const NoBrowser&) = delete;
+
+ private:
+  QObject handler_;
+  QString scheme_;
+};
+
 }  // namespace zelk::test

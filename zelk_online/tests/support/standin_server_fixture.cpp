@@ -48,6 +48,10 @@ void StandinServer::restart(const std::function<void()>& whileDown) {
          QString::number(contentPort_));
 }
 
+void StandinServer::restartWith(const QStringList& extraArguments) {
+  restart([&] { extraArguments_ = extraArguments; });
+}
+
 void StandinServer::launch(const QString& productionPorts, const QString& developmentPort, const QString& contentPort) {
   if (!dataRoot_.isValid()) throw std::runtime_error("no temporary directory for the stand-in's data");
   const QStringList arguments{QStringLiteral("--production-ports"), productionPorts,

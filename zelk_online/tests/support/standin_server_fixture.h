@@ -44,6 +44,9 @@ class StandinServer {
   // arguments of the last start: what it held only in memory (rooms, matches) is gone.
   // `whileDown` runs between the stop and the start.
   void restart(const std::function<void()>& whileDown = {});
+  // The same, started this time with these arguments after the ports, the data directory and
+  // the catalogue, which later restarts keep.
+  void restartWith(const QStringList& extraArguments);
   // Sends SIGTERM and waits; returns the exit code, or -1 when it had to be killed or crashed.
   int stop();
   [[nodiscard]] bool running() const { return process_.state() != QProcess::NotRunning; }

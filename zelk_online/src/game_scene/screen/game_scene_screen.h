@@ -101,6 +101,8 @@ struct GameSceneScreenState {
   // While the finished match's replay is shown: the room it was played in, and the listener
   // that follows the live match into another room.
   std::optional<std::string> replayRoomId{};
+  // The live room as the replay's dock last read it: its end or a rematch asked for shows there.
+  std::optional<protocol::OnlineRoomView> replayRoomSeen{};
   std::optional<SceneListeners::Id> liveRoomListener{};
   std::optional<std::string> replayPreparationError{};
   ReplayGameSession* branchReplaySession = nullptr;

@@ -66,6 +66,7 @@ void GameSceneScreen::maybePrepareReplay() {
     stopFollowingLiveRoom();
     const auto room = params_.session->room();
     state_.replayRoomId = room ? std::optional(room->roomId) : std::nullopt;
+    state_.replayRoomSeen = room;
     state_.liveRoomListener = params_.session->addListener([this] { followLiveMatchIntoNewRoom(); });
   };
 
@@ -118,7 +119,15 @@ void GameSceneScreen::followLiveMatchIntoNewRoom() {
     return;
   }
   const auto room = params_.session->room();
-  if (!room || room->roomId == state_.replayRoomId) return;
+  if (!room || room->roomId == state_.replayRoomId) {
+    // The same room, changed (the opponent left it, or asked for a rematch): the replay's
+    // dock reads it.
+    if (room != state_.replayRoomSeen) {
+      state_.replayRoomSeen = room;
+      requestRebuild();
+    }
+    return;
+  }
   stopFollowingLiveRoom();
   std::unique_ptr<ReplayGameSession> prepared = std::move(state_.preparedReplaySession);
   state_.rematchLeftReplayId = prepared->data().summary.replayId;
@@ -131,6 +140,7 @@ void GameSceneScreen::stopFollowingLiveRoom() {
     params_.session->removeListener(*listener);
   }
   state_.replayRoomId.reset();
+  state_.replayRoomSeen.reset();
 }
 
 void GameSceneScreen::replaceSceneSession(GameSceneSession& session) {

@@ -11,6 +11,8 @@ Rectangle {
     property SceneRoomChatLaneModel chat: null
     readonly property bool twoRows: chat !== null && chat.twoRowComposer(width)
     readonly property real fieldHeight: chat !== null ? chat.composerHeight : 43
+    // The line that says why a paste was cut, above the field.
+    readonly property real noticeHeight: notice.visible ? notice.implicitHeight + 6 : 0
 
     function tr(text) { return ApplicationLocalizationScope.revision >= 0 ? ApplicationLocalizationScope.tr(text) : text }
     function send() {
@@ -22,7 +24,7 @@ Rectangle {
     }
 
     objectName: "game-scene-room-chat-composer"
-    implicitHeight: 8 + (twoRows ? fieldHeight + 6 + 43 : Math.max(fieldHeight, 43)) + 8
+    implicitHeight: 8 + noticeHeight + (twoRows ? fieldHeight + 6 + 43 : Math.max(fieldHeight, 43)) + 8
     height: implicitHeight
     color: SceneHistoryStyle.revision >= 0 ? SceneHistoryStyle.chatComposerFill() : "black"
 
@@ -44,6 +46,20 @@ Rectangle {
         function onFocusComposer() { field.forceActiveFocus() }
     }
 
+    AppText {
+        id: notice
+        objectName: "game-scene-room-chat-notice"
+        x: 4
+        y: 8
+        width: composer.width - 8
+        visible: composer.chat !== null && composer.chat.composerNotice.length > 0
+        label: composer.chat !== null ? composer.chat.composerNotice : ""
+        wrapMode: Text.Wrap
+        font.family: ZelkTheme.fontFamily
+        font.pixelSize: 12
+        color: ZelkTheme.error
+    }
+
     SceneRoomChatEmoteButton {
         id: emote
         x: 0
@@ -56,7 +72,7 @@ Rectangle {
         id: fieldFrame
         objectName: "game-scene-room-chat-input-frame"
         x: composer.twoRows ? 0 : emote.width + 6
-        y: composer.twoRows ? 8 : composer.height - 8 - height
+        y: composer.twoRows ? 8 + composer.noticeHeight : composer.height - 8 - height
         width: composer.twoRows ? composer.width : Math.max(0, composer.width - emote.width - 6 - 6 - 43)
         height: composer.fieldHeight
         clip: true

@@ -19,12 +19,22 @@ Item {
         const result = ZelkOverlayDialogs.open(lane, openLinkDialog)
         if (!result) return
         result.host.dialogItem.link = link
-        result.finished.connect(function(answer) { if (lane.chat !== null) lane.chat.finishOpenLink(link, answer === true) })
+        result.finished.connect(function(answer) {
+            if (lane.chat === null) return
+            const unopened = lane.chat.finishOpenLink(link, answer === true)
+            if (unopened.length === 0) return
+            const shown = ZelkOverlayDialogs.open(lane, unopenedLinkDialog)
+            if (shown) shown.host.dialogItem.link = unopened
+        })
     }
 
     Component {
         id: openLinkDialog
         SocialOpenLinkDialog {}
+    }
+    Component {
+        id: unopenedLinkDialog
+        SocialUnopenedLinkDialog {}
     }
 
     Item {

@@ -250,9 +250,15 @@ SceneActionDockPresentation SceneActionDockPresentation::resolve(
   }
   // Nobody is there to ask for another game when the opponent's seat is empty.
   const bool opponentGone = !session.isSpectatorSession() && opponentAway(room, viewer);
+  // Nor once the opponent has left the room, which ends it: the player is told why no
+  // rematch is offered.
+  const bool opponentLeft = !session.isSpectatorSession() && room && room->closed && room->closedByPlayerId &&
+                            *room->closedByPlayerId != viewer;
   if (session.replayContext()) {
     items.push_back(item(Kind::backToMenu));
-    if (opponentGone) {
+    if (opponentLeft) {
+      items.push_back(statusItem(appTextKey("Your opponent left the room.")));
+    } else if (opponentGone) {
       items.push_back(statusItem(appTextKey("Your opponent is no longer at the table.")));
     } else if (session.supportsRematch() && !seriesDecided && !rematchAsked(room, viewer)) {
       items.push_back(item(Kind::rematch));
@@ -261,6 +267,9 @@ SceneActionDockPresentation SceneActionDockPresentation::resolve(
     }
   } else if (room && room->closed) {
     items.push_back(item(Kind::backToMenu));
+    if (opponentLeft && viewModel.status == engine::GameStatus::finished) {
+      items.push_back(statusItem(appTextKey("Your opponent left the room.")));
+    }
   } else if (viewModel.status == engine::GameStatus::finished) {
     items.push_back(item(Kind::backToMenu));
     if (opponentGone) {

@@ -56,6 +56,17 @@ int roomChatVisibleLength(const QString& text) {
   return count;
 }
 
+QString roomChatVisibleLeft(const QString& text, int length) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  qsizetype end = 0;
+  for (int count = 0; count < length; ++count) {
+    const auto next = finder.toNextBoundary();
+    if (next < 0) break;
+    end = next;
+  }
+  return text.left(end);
+}
+
 RoomChatInsertion roomChatInsert(const QString& text, int selectionStart, int selectionEnd, const QString& inserted) {
   const auto size = static_cast<int>(text.size());
   if (selectionStart < 0 || selectionEnd < 0) return {text + inserted, size + static_cast<int>(inserted.size())};
@@ -94,14 +105,11 @@ void SceneRoomChatLaneModel::report(const std::exception& error) const {
 
 bool SceneRoomChatLaneModel::isOpenableLink(const QString& link) const { return social::isOpenableMessageLink(link); }
 
-void SceneRoomChatLaneModel::finishOpenLink(const QString& link, bool confirmed) {
-  if (!confirmed || !social::isOpenableMessageLink(link)) return;
+QString SceneRoomChatLaneModel::finishOpenLink(const QString& link, bool confirmed) {
+  if (!confirmed || !social::isOpenableMessageLink(link)) return {};
   const QUrl url(link, QUrl::StrictMode);
-  if (actions_.openExternalLink) {
-    actions_.openExternalLink(url);
-  } else {
-    QDesktopServices::openUrl(url);
-  }
+  const bool opened = actions_.openExternalLink ? actions_.openExternalLink(url) : QDesktopServices::openUrl(url);
+  return opened ? QString() : link;
 }
 
 void SceneRoomChatLaneModel::rebuildMessages() {
@@ -170,15 +178,24 @@ void SceneRoomChatLaneModel::setListAttached(bool attached) {
   if (!attached) setFollowEnabled(true);
 }
 
-bool SceneRoomChatLaneModel::setComposerText(const QString& text) {
+bool SceneRoomChatLaneModel::setComposerText(const QString& text) { return takeComposerText(text, true); }
+
+bool SceneRoomChatLaneModel::takeComposerText(const QString& text, bool cutAtLimit) {
   if (text == composerText_) return true;
-  if (roomChatVisibleLength(text) > roomChatMaximumLength) {
-    Q_EMIT composerTextChanged();
-    return false;
+  const bool tooLong = roomChatVisibleLength(text) > roomChatMaximumLength;
+  if (!tooLong) {
+    composerText_ = text;
+  } else if (cutAtLimit) {
+    composerText_ = roomChatVisibleLeft(text, roomChatMaximumLength);
   }
-  composerText_ = text;
+  // The notice stays while the field is full, and goes once the player makes room.
+  if (tooLong) {
+    composerNotice_ = QString::fromLatin1(roomChatLimitNotice);
+  } else if (roomChatVisibleLength(composerText_) < roomChatMaximumLength) {
+    composerNotice_.clear();
+  }
   Q_EMIT composerTextChanged();
-  return true;
+  return !tooLong;
 }
 
 bool SceneRoomChatLaneModel::send() {
@@ -193,6 +210,7 @@ bool SceneRoomChatLaneModel::send() {
   Q_EMIT focusComposer();
   if (!sent) return false;
   composerText_.clear();
+  composerNotice_.clear();
   Q_EMIT composerTextChanged();
   scrollToEndAfterBuild();
   return true;
@@ -200,13 +218,13 @@ bool SceneRoomChatLaneModel::send() {
 
 int SceneRoomChatLaneModel::insertLineBreak(int selectionStart, int selectionEnd) {
   const auto insertion = roomChatInsert(composerText_, selectionStart, selectionEnd, QStringLiteral("\n"));
-  if (!setComposerText(insertion.text)) return -1;
+  if (!takeComposerText(insertion.text, false)) return -1;
   return insertion.cursor;
 }
 
 int SceneRoomChatLaneModel::insertEmoji(const QString& emoji, int selectionStart, int selectionEnd) {
   const auto insertion = roomChatInsert(composerText_, selectionStart, selectionEnd, emoji);
-  const bool inserted = setComposerText(insertion.text);
+  const bool inserted = takeComposerText(insertion.text, false);
   recentEmojis_ = recentEmojisAfterChoice(recentEmojis_, emoji);
   Q_EMIT recentEmojisChanged();
   if (state_->preferences) {

@@ -43,6 +43,10 @@ inline constexpr double roomChatComposerGap = 6;
 [[nodiscard]] QString roomChatTimeLabel(std::chrono::sys_time<std::chrono::microseconds> createdAtUtc);
 // Characters as the user sees them: an emoji made of several code points is one.
 [[nodiscard]] int roomChatVisibleLength(const QString& text);
+// The first `length` characters as the user sees them.
+[[nodiscard]] QString roomChatVisibleLeft(const QString& text, int length);
+// What the field says when a text was cut at the limit.
+inline constexpr const char* roomChatLimitNotice = "A chat message can hold at most 500 characters.";
 
 struct RoomChatInsertion {
   QString text;
@@ -56,8 +60,9 @@ struct SceneRoomChatActions {
   // The host listens for follow changes only when given.
   std::function<void(bool)> followChanged{};
   std::function<void(const std::string& message)> reportError{};
-  // Opens a confirmed web link of a message; the system's browser when not given.
-  std::function<void(const QUrl&)> openExternalLink{};
+  // Opens a confirmed web link of a message, false when no browser could be started; the
+  // system's browser when not given.
+  std::function<bool(const QUrl&)> openExternalLink{};
 };
 
 // The chat of the current online room in the log panel: the bubbles of the
@@ -72,6 +77,8 @@ class SceneRoomChatLaneModel : public QObject {
   Q_PROPERTY(bool hasMessages READ hasMessages NOTIFY messagesChanged)
   Q_PROPERTY(QString composerText READ composerText NOTIFY composerTextChanged)
   Q_PROPERTY(double composerHeight READ composerHeight NOTIFY composerTextChanged)
+  // Said under the field while what the player typed or pasted was cut at the limit; empty otherwise.
+  Q_PROPERTY(QString composerNotice READ composerNotice NOTIFY composerTextChanged)
   Q_PROPERTY(QStringList recentEmojis READ recentEmojis NOTIFY recentEmojisChanged)
   Q_PROPERTY(bool emojiOverlayOpen READ emojiOverlayOpen NOTIFY emojiOverlayOpenChanged)
   Q_PROPERTY(bool follow READ follow NOTIFY followChanged)
@@ -90,13 +97,14 @@ class SceneRoomChatLaneModel : public QObject {
   ~SceneRoomChatLaneModel() override;
 
   void setActions(SceneRoomChatActions actions) { actions_ = std::move(actions); }
-  void setOpenExternalLink(std::function<void(const QUrl&)> open) { actions_.openExternalLink = std::move(open); }
+  void setOpenExternalLink(std::function<bool(const QUrl&)> open) { actions_.openExternalLink = std::move(open); }
   void setHostSelectsMode(bool hostSelectsMode) { hostSelectsMode_ = hostSelectsMode; }
 
   [[nodiscard]] SceneKeyedListModel* messages() { return &messages_; }
   [[nodiscard]] bool hasMessages() const { return messages_.count() > 0; }
   [[nodiscard]] QString composerText() const { return composerText_; }
   [[nodiscard]] double composerHeight() const { return roomChatComposerHeight(composerText_); }
+  [[nodiscard]] QString composerNotice() const { return composerNotice_; }
   [[nodiscard]] QStringList recentEmojis() const { return recentEmojis_; }
   [[nodiscard]] bool emojiOverlayOpen() const { return emojiOverlayOpen_; }
   [[nodiscard]] bool follow() const { return follow_; }
@@ -115,8 +123,8 @@ class SceneRoomChatLaneModel : public QObject {
   // while the host shows the chat and it follows.
   void refresh();
 
-  // Refused when the text would be longer than the field allows; the view
-  // puts the held text back.
+  // A text longer than a message may be is cut at the limit, as friend chat cuts it, and the
+  // field says why; the view then takes the held text back.
   Q_INVOKABLE bool setComposerText(const QString& text);
   // Enter: the trimmed text goes out; the field empties only when the client
   // took it, so a dropped line (no seat, muted chat) keeps its text.
@@ -138,7 +146,8 @@ class SceneRoomChatLaneModel : public QObject {
   // A web link of a message, as friend chat has them: only an http(s) link is opened, and
   // only once the player confirmed it.
   Q_INVOKABLE bool isOpenableLink(const QString& link) const;
-  Q_INVOKABLE void finishOpenLink(const QString& link, bool confirmed);
+  // Gives the link back when no browser took it, for the player to copy; empty otherwise.
+  Q_INVOKABLE QString finishOpenLink(const QString& link, bool confirmed);
 
  Q_SIGNALS:
   void messagesChanged();
@@ -153,6 +162,8 @@ class SceneRoomChatLaneModel : public QObject {
 
  private:
   void setFollowEnabled(bool value);
+  // An insertion that does not fit is refused whole; a typed or pasted text is cut.
+  bool takeComposerText(const QString& text, bool cutAtLimit);
   void rebuildMessages();
   void report(const std::exception& error) const;
 
@@ -162,6 +173,7 @@ class SceneRoomChatLaneModel : public QObject {
   SceneRoomChatActions actions_;
   SceneKeyedListModel messages_;
   QString composerText_;
+  QString composerNotice_;
   QString emojiGroupId_;
   QStringList recentEmojis_;
   bool emojiOverlayOpen_ = false;

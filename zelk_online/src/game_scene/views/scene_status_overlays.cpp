@@ -47,12 +47,14 @@ std::string gameOverReasonText(const SceneViewModel& viewModel,
     return {};
   }
   const bool won = *viewModel.winnerPlayerId == viewModel.viewerPlayerId;
+  const auto& opponent = viewModel.self.playerId == viewModel.viewerPlayerId ? viewModel.opponent : viewModel.self;
   switch (*endReason) {
     case Reason::disconnected: return won ? appTextKey("Your opponent stayed away.") : appTextKey("You stayed away too long.");
     case Reason::setupTimeout:
     case Reason::clockTimeout: return won ? appTextKey("Your opponent's time ran out.") : appTextKey("Your time ran out.");
-    // The players saw the concession, or the last move, themselves.
     case Reason::concede:
+      return won ? nameFilled(appTextKey("{name} conceded."), shownName(opponent)) : appTextKey("You conceded.");
+    // The players saw the last move themselves.
     case Reason::normal: return {};
   }
   return {};

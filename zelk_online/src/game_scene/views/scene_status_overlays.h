@@ -26,7 +26,7 @@ inline constexpr double sceneResultCardVerticalPadding = 20;
 // is neither: they read who won, "<name> wins".
 [[nodiscard]] std::string gameOverResultText(const SceneViewModel& viewModel, bool spectator = false);
 // Why the match ended, under its result, when the moves alone do not say it: a player
-// stayed away or their clock ran out; and to a spectator also that a player conceded.
+// stayed away, their clock ran out or they conceded.
 // Empty otherwise.
 [[nodiscard]] std::string gameOverReasonText(const SceneViewModel& viewModel,
                                              const std::optional<protocol::OnlineRankedEndReason>& endReason,

@@ -239,7 +239,10 @@ TEST_F(SceneRoomChatLane, TheLaneSendsFromTheKeyboardAndPicksEmojis) {
             Qt::PlainText);
   // A web link reads as one, as in friend chat, and opens only once confirmed.
   std::vector<QUrl> opened;
-  panel.chat()->setOpenExternalLink([&](const QUrl& url) { opened.push_back(url); });
+  panel.chat()->setOpenExternalLink([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
   receiveLine(channel, "m10", "p2", "see https://zelk.test/guide now", "2026-12-15T18:02:00.000Z");
   ASSERT_TRUE(test::waitUntil([&] { return scene.find("friends-message-link-https://zelk.test/guide") != nullptr; }));
   EXPECT_FALSE(scene.find("game-scene-room-chat-message-m10-body")->isVisible());

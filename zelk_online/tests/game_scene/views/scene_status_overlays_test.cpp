@@ -177,8 +177,8 @@ TEST(SceneStatusOverlayViews, ThePlayersRankedResultReadsInFrench) {
 }
 
 // A match a player stayed away from, or whose clock ran out, says so under its result, to
-// both players and in French; a spectator also reads who conceded. A match played to its end
-// reads the result alone, and so does a concession to its players.
+// both players and in French, and so does a concession. A match played to its end reads the
+// result alone.
 TEST(SceneStatusOverlayViews, AMatchEndedByAbsenceAClockOrAConcessionSaysWhyInEnglishAndFrench) {
   using protocol::OnlineRankedEndReason;
   const struct {
@@ -200,7 +200,8 @@ TEST(SceneStatusOverlayViews, AMatchEndedByAbsenceAClockOrAConcessionSaysWhyInEn
       {"rival", OnlineRankedEndReason::concede, true, "Ada conceded.", "Ada a abandonné."},
       {"rival", OnlineRankedEndReason::clockTimeout, true, "Ada's time ran out.", "Le temps d'Ada est écoulé."},
       {"me", OnlineRankedEndReason::setupTimeout, true, "Rook's time ran out.", "Le temps de Rook est écoulé."},
-      {"me", OnlineRankedEndReason::concede, false, "", ""},
+      {"me", OnlineRankedEndReason::concede, false, "Rook conceded.", "Rook a abandonné."},
+      {"rival", OnlineRankedEndReason::concede, false, "You conceded.", "Vous avez abandonné."},
       {"me", OnlineRankedEndReason::normal, true, "", ""},
       {"me", std::nullopt, true, "", ""},
       {nullptr, OnlineRankedEndReason::concede, true, "", ""},
