@@ -237,6 +237,9 @@ protocol::OnlineSocialView SocialService::viewFor(const std::string& accountId) 
       if (message.fromAccountId == friendId && !message.readAtUtc && !message.deletedAtUtc) ++friendView.unreadCount;
     }
     if (battleRoomOf) friendView.battleRoomId = battleRoomOf(friendId);
+    if (!friendView.online) {
+      if (const auto seen = accounts_.lastSeenAt(friendId)) friendView.lastSeenAtUtc = UtcDateTime(std::chrono::seconds(*seen));
+    }
     view.friends.push_back(std::move(friendView));
   }
 
@@ -339,11 +342,13 @@ bool SocialService::replaySharedWith(const std::string& accountId, const std::st
   return false;
 }
 
-void SocialService::battleChanged(const std::string& accountId) {
+void SocialService::presenceChanged(const std::string& accountId) {
   const auto friends = friendsByAccount_.find(accountId);
   if (friends == friendsByAccount_.end()) return;
   for (const auto& friendId : friends->second) notify(friendId, "friendPresenceUpdated");
 }
+
+void SocialService::sessionResumed(const std::string& accountId) { notify(accountId, "socialSnapshot"); }
 
 void SocialService::mutate(Session& session, const OnlineEnvelope& request,
                            const std::function<void(const std::string&)>& change) {
