@@ -54,6 +54,9 @@ TEST_F(FriendsPresenceEndToEnd, AFriendsPresenceFollowsAStandinRestartAndAProgra
 
   server.restart();
   for (auto* player : {ada.get(), &rook}) ASSERT_NO_FATAL_FAILURE(test::waitForLobby(*player));
+  // Lark's program reconnected too, to its home screen: Lark opens the Friends page again.
+  ASSERT_TRUE(test::waitUntil([&] { return lark.shows("home-nav-friends") && !lark.shows("account-authenticated-reconnect"); }, 30'000));
+  lark.clickOnceSettled("home-nav-friends");
   const bool online = test::waitUntil([&] { return presenceOf(lark, adaId) == "Online"; }, 30'000);
   if (!online) static_cast<void>(test::saveScreenshot(lark.grab(), "friends_presence_after_standin_restart.png"));
   ASSERT_TRUE(online) << "no battle runs after the restart: " << presenceOf(lark, adaId).toStdString();
