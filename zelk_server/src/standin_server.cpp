@@ -189,7 +189,9 @@ void StandinServer::buildRoutesAndMessages() {
     return decks_->deck(accountId, deckId);
   };
   decks_->decksChanged = [this](const std::string& accountId) { rooms_->decksChanged(accountId); };
-  rooms_->battleChanged = [this](const std::string& accountId) { social_->battleChanged(accountId); };
+  rooms_->battleChanged = [this](const std::string& accountId) { social_->presenceChanged(accountId); };
+  accounts_->onPresenceChanged([this](const std::string& accountId) { social_->presenceChanged(accountId); });
+  accounts_->onSessionResumed([this](Session&, const std::string& accountId) { social_->sessionResumed(accountId); });
   staff_->roomCounts = [this] {
     const auto occupancy = rooms_->occupancy();
     return StaffService::RoomCounts{.rooms = occupancy.rooms, .activeMatches = occupancy.activeMatches};

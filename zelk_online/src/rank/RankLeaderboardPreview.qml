@@ -11,7 +11,7 @@ Item {
     property var openEntry: null
     property var openFullLeaderboard: null
     // Read again whenever the board or the own rows change, not only the size.
-    readonly property var fit: (panels.boardRows, panels.ownRows, panels.leaderboardFit(width, height))
+    readonly property var fit: panels.revision >= 0 ? panels.leaderboardFit(width, height) : ({})
     readonly property real s: fit.scale
     readonly property var shownRows: panels.boardRows.slice(0, fit.shown)
     readonly property color dividerColor: Qt.rgba(ZelkTheme.outlineVariant.r, ZelkTheme.outlineVariant.g,

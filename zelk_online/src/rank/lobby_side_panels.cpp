@@ -62,12 +62,13 @@ LeaderboardPreviewLayout leaderboardPreviewLayout(double width, double height, d
 
 std::vector<PreviewOwnRow> leaderboardPreviewOwnRows(const protocol::OnlineRankedProfile& profile,
                                                      protocol::OnlineRankedFormat format,
-                                                     const std::optional<std::string>& selectedLeader) {
+                                                     const std::optional<std::string>& selectedLeader,
+                                                     protocol::OnlineRankedFormat selectedFormat) {
   std::vector<PreviewOwnRow> rows;
-  if (selectedLeader) rows.push_back({*selectedLeader, profile.ratingFor(format, *selectedLeader)});
+  if (selectedLeader) rows.push_back({*selectedLeader, selectedFormat, profile.ratingFor(selectedFormat, *selectedLeader)});
   const auto best = ratingsByBounty(profile, format);
   if (!best.empty() && (!selectedLeader || best.front().leaderId != *selectedLeader)) {
-    rows.push_back({best.front().leaderId, best.front()});
+    rows.push_back({best.front().leaderId, format, best.front()});
   }
   return rows;
 }
@@ -103,7 +104,9 @@ std::vector<std::pair<std::string, std::string>> profilePreviewMetrics(const pro
   };
 }
 
-LobbySidePanelsModel::LobbySidePanelsModel(QObject* parent) : QObject(parent) {}
+LobbySidePanelsModel::LobbySidePanelsModel(QObject* parent) : QObject(parent) {
+  connect(this, &LobbySidePanelsModel::changed, this, [this] { ++revision_; });
+}
 
 void LobbySidePanelsModel::setLobby(QObject* lobby) {
   if (lobby_ == lobby) return;
@@ -202,9 +205,9 @@ std::vector<std::pair<protocol::OnlineRankedLeaderboardEntry, bool>> LobbySidePa
   if (!account) return rows;
   const auto board = ranked->rankedLeaderboard();
   const bool boardCounts = board && board->format == format() && board->global;
-  for (const auto& own : leaderboardPreviewOwnRows(ranked->rankedProfile(), format(), selectedLeader())) {
+  for (const auto& own : leaderboardPreviewOwnRows(ranked->rankedProfile(), format(), selectedLeader(), ratedFormat())) {
     std::optional<protocol::OnlineRankedLeaderboardEntry> ownEntry;
-    if (boardCounts) {
+    if (boardCounts && own.format == format()) {
       for (const auto& entry : board->selfEntries) {
         if (entry.leaderId == own.leaderId) {
           ownEntry = entry;

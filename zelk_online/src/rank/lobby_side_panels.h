@@ -56,12 +56,17 @@ struct LeaderboardPreviewLayout {
 
 struct PreviewOwnRow {
   std::string leaderId;
+  // The format the row's bounty is of; its position on a board of another format is not its own.
+  protocol::OnlineRankedFormat format = protocol::OnlineRankedFormat::standard;
   std::optional<protocol::OnlineRankedLeaderRating> rating;
 };
-// The selected leader, then the best-rated leader of the format when it is another one.
+// The selected leader, then the best-rated leader of the format when it is another one. The
+// selected leader's bounty is the one its deck is rated by (`selectedFormat`), as the lobby's
+// poster shows it beside the panel: one leader, one figure.
 [[nodiscard]] std::vector<PreviewOwnRow> leaderboardPreviewOwnRows(const protocol::OnlineRankedProfile& profile,
                                                                    protocol::OnlineRankedFormat format,
-                                                                   const std::optional<std::string>& selectedLeader);
+                                                                   const std::optional<std::string>& selectedLeader,
+                                                                   protocol::OnlineRankedFormat selectedFormat);
 // The board's entries when it is the global board of the format; none otherwise.
 [[nodiscard]] std::vector<protocol::OnlineRankedLeaderboardEntry> leaderboardPreviewEntries(
     const std::optional<protocol::OnlineRankedLeaderboard>& board, protocol::OnlineRankedFormat format);
@@ -93,6 +98,9 @@ class LobbySidePanelsModel : public QObject {
   Q_PROPERTY(QString portraitCardName READ portraitCardName NOTIFY changed)
   // Maps of label and value.
   Q_PROPERTY(QVariantList metrics READ metrics NOTIFY changed)
+  // Moves with every change of what the panels show: a binding that calls leaderboardFit reads
+  // it, so that the fit is taken again when the rows change, not only when the size does.
+  Q_PROPERTY(int revision READ revision NOTIFY changed)
 
  public:
   explicit LobbySidePanelsModel(QObject* parent = nullptr);
@@ -115,6 +123,7 @@ class LobbySidePanelsModel : public QObject {
   QString portraitCardSet() const;
   QString portraitCardName() const;
   QVariantList metrics() const;
+  int revision() const { return revision_; }
 
   // scale, ownBlock, room, shown and panelHeight for the space the panel is given, and the
   // own rows shown there (ownRows, but none that a shown board row lists already).
@@ -140,6 +149,7 @@ class LobbySidePanelsModel : public QObject {
   QPointer<RankedReadClient> testClient_;
   QMetaObject::Connection lobbyListener_;
   QMetaObject::Connection clientListener_;
+  int revision_ = 0;
 };
 
 }  // namespace zelk::online::rank

@@ -85,31 +85,38 @@ TEST_F(GameSceneScreenExitTest, BackFirstClosesWhatCoversTheTable) {
   }
 }
 
-TEST_F(GameSceneScreenExitTest, ConcedingFromBackLeavesOnceTheMatchIsFinished) {
-  LeavingSession session;
-  auto screen = open(session);
-  inProgress(session);
-  screen->requestBack();
-  screen->requestBack();
-  ASSERT_EQ(environment.dialogs.size(), 1U);
-  const auto& request = environment.dialogs.front().request;
-  EXPECT_EQ(request.text, "This will concede the match. You will return Home after the server confirms it.");
-  EXPECT_EQ(request.confirmLabel, "Concede");
-  EXPECT_EQ(request.confirmKey, "game-scene-confirm-concede-exit");
-  environment.answer(true);
-  ASSERT_EQ(session.submitted.size(), 1U);
-  EXPECT_EQ(session.submitted.front().type, engine::GameActionType::concede);
-  EXPECT_TRUE(screen->state().pendingConcedeActionId);
-  EXPECT_EQ(environment.popsToFirst, 0);
+// The back button and the way home both leave a match under way only by conceding it.
+TEST_F(GameSceneScreenExitTest, ConcedingFromBackOrHomeLeavesOnceTheMatchIsFinished) {
+  for (const bool home : {false, true}) {
+    SCOPED_TRACE(home ? "Home" : "back");
+    environment.popsToFirst = 0;
+    LeavingSession session;
+    auto screen = open(session);
+    inProgress(session);
+    const auto leave = [&] { home ? screen->backToHome() : screen->requestBack(); };
+    leave();
+    leave();
+    ASSERT_EQ(environment.dialogs.size(), 1U);
+    const auto& request = environment.dialogs.front().request;
+    EXPECT_EQ(request.text, "This will concede the match. You will return Home after the server confirms it.");
+    EXPECT_EQ(request.confirmLabel, "Concede");
+    EXPECT_EQ(request.confirmKey, "game-scene-confirm-concede-exit");
+    EXPECT_EQ(session.leaves, 0) << "the room is kept until the player answers";
+    environment.answer(true);
+    ASSERT_EQ(session.submitted.size(), 1U);
+    EXPECT_EQ(session.submitted.front().type, engine::GameActionType::concede);
+    EXPECT_TRUE(screen->state().pendingConcedeActionId);
+    EXPECT_EQ(environment.popsToFirst, 0);
 
-  finish(session);
-  session.changed();
-  session.changed();
-  scheduler.runNextTurns();
-  EXPECT_EQ(environment.popsToFirst, 1);
-  EXPECT_FALSE(screen->state().pendingConcedeActionId);
-  environment.finishRouteRemoval();
-  EXPECT_EQ(session.leaves, 1);
+    finish(session);
+    session.changed();
+    session.changed();
+    scheduler.runNextTurns();
+    EXPECT_EQ(environment.popsToFirst, 1);
+    EXPECT_FALSE(screen->state().pendingConcedeActionId);
+    environment.finishRouteRemoval();
+    EXPECT_EQ(session.leaves, 1);
+  }
 }
 
 TEST_F(GameSceneScreenExitTest, ConcedingFromTheMenuAsksFirstAndKeepsTheTable) {

@@ -1406,7 +1406,9 @@ TEST_F(GameSceneScreenPageTest, ARankedClockStripShowsTwoClocksViewerFirstAndCou
   EXPECT_TRUE(test::waitUntil([&] { return valueOf("them") == "1:00"; }));
   EXPECT_TRUE(valueOf("me") == "0:30" || valueOf("me") == "0:29") << valueOf("me").toStdString();
 
-  page->backToHome();
+  // The match is under way, where the way home asks to concede first: the test leaves the
+  // page directly.
+  page->shownScreen().leaveSceneAndReturnHome();
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && page.isNull(); }));
 }
 
@@ -1423,7 +1425,9 @@ TEST_F(GameSceneScreenPageTest, ASpectatorJoiningShowsItsCountWithoutANewSnapsho
   timed.changed();
   ASSERT_TRUE(test::waitUntil([&] { return scene.findShown("game-scene-spectator-count-own") != nullptr; }));
 
-  page->backToHome();
+  // The match is under way, where the way home asks to concede first: the test leaves the
+  // page directly.
+  page->shownScreen().leaveSceneAndReturnHome();
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && page.isNull(); }));
 }
 
@@ -1459,7 +1463,9 @@ TEST_F(GameSceneScreenPageTest, TheConcedeGuardReadsInTheLanguageShown) {
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("game_scene_concede_guard_french.png")));
   click("game-scene-confirmation-cancel");
   ASSERT_TRUE(test::waitUntil([&] { return scene.find("game-scene-confirmation") == nullptr; }));
-  page->backToHome();
+  // The match is under way, where the way home asks to concede first: the test leaves the
+  // page directly.
+  page->shownScreen().leaveSceneAndReturnHome();
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && page.isNull(); }));
   french.dispose();
 }

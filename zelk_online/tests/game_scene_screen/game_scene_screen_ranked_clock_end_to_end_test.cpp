@@ -124,7 +124,9 @@ TEST_F(RankedClockPageEndToEnd, ARankedMatchPageShowsTheServersClockViewerFirst)
   QTest::qWait(200);
   EXPECT_TRUE(test::saveScreenshot(scene.window().grabWindow(), QStringLiteral("game_scene_ranked_clock_online.png")));
 
-  page->backToHome();
+  // The match is under way, where the way home asks to concede first: the test leaves the
+  // page directly.
+  page->shownScreen().leaveSceneAndReturnHome();
   ASSERT_TRUE(test::waitUntil([&] { return page.isNull(); }));
 }
 

@@ -40,14 +40,23 @@ TEST(LobbySidePanelsTest, OwnRowsAreTheSelectedLeaderThenTheBestRatedOther) {
   profile.ratings = {{.format = OnlineRankedFormat::standard, .leaderId = "A", .bounty = 5, .games = 3},
                      {.format = OnlineRankedFormat::standard, .leaderId = "B", .bounty = 9, .games = 1},
                      {.format = OnlineRankedFormat::extra, .leaderId = "C", .bounty = 99, .games = 1}};
-  const auto rows = leaderboardPreviewOwnRows(profile, OnlineRankedFormat::standard, std::string("A"));
+  const auto standard = OnlineRankedFormat::standard;
+  const auto rows = leaderboardPreviewOwnRows(profile, standard, std::string("A"), standard);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].leaderId, "A");
   EXPECT_EQ(rows[1].leaderId, "B");
-  EXPECT_EQ(leaderboardPreviewOwnRows(profile, OnlineRankedFormat::standard, std::string("B")).size(), 1u);
-  const auto unrated = leaderboardPreviewOwnRows(profile, OnlineRankedFormat::standard, std::string("Z"));
+  EXPECT_EQ(leaderboardPreviewOwnRows(profile, standard, std::string("B"), standard).size(), 1u);
+  const auto unrated = leaderboardPreviewOwnRows(profile, standard, std::string("Z"), standard);
   ASSERT_EQ(unrated.size(), 2u);
   EXPECT_FALSE(unrated[0].rating);
+  // A deck rated in Extra beside the Standard board: its row holds the Extra bounty the poster
+  // shows, marked as of that format.
+  const auto extraDeck = leaderboardPreviewOwnRows(profile, standard, std::string("C"), OnlineRankedFormat::extra);
+  ASSERT_EQ(extraDeck.size(), 2u);
+  ASSERT_TRUE(extraDeck[0].rating);
+  EXPECT_EQ(extraDeck[0].rating->bounty, 99);
+  EXPECT_EQ(extraDeck[0].format, OnlineRankedFormat::extra);
+  EXPECT_EQ(extraDeck[1].leaderId, "B");
   // The header's best rating is over both formats.
   EXPECT_EQ(profilePreviewBestRating(profile)->leaderId, "C");
 }

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QUuid>
 #include <QVariant>
 
@@ -17,7 +18,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace zelk::server {
 
@@ -182,6 +185,9 @@ AccountService::AccountService(const QString& databasePath, AccountProfileGrants
   db.setDatabaseName(databasePath);
   if (!db.open()) throw std::runtime_error("cannot open the account database: " + db.lastError().text().toStdString());
   migrate();
+  connectionWatch_ = std::make_unique<QTimer>();
+  QObject::connect(connectionWatch_.get(), &QTimer::timeout, [this] { checkConnections(); });
+  connectionWatch_->start(1'000);
 }
 
 AccountService::~AccountService() {
@@ -205,6 +211,7 @@ void AccountService::migrate() {
       "account_id TEXT, expires_at INTEGER NOT NULL)",
       "CREATE TABLE IF NOT EXISTS account_mutations (account_id TEXT NOT NULL, mutation_id TEXT NOT NULL, "
       "result TEXT NOT NULL, PRIMARY KEY (account_id, mutation_id))",
+      "CREATE TABLE IF NOT EXISTS last_seen (account_id TEXT PRIMARY KEY, seen_at INTEGER NOT NULL)",
   };
   for (const auto* statement : statements) {
     QSqlQuery query(database());
@@ -292,6 +299,7 @@ void AccountService::requireAdmitted(const Session& session, const std::string& 
 }
 
 void AccountService::claimConnection(Session& session, const std::string& accountId) {
+  const bool wasOnline = liveSession(accountId) != nullptr;
   if (auto live = liveConnections_.find(accountId); live != liveConnections_.end()) {
     // The pointer is followed only while the connection it names still lives.
     if (const auto alive = live->second.alive.lock(); alive && live->second.session != &session &&
@@ -301,11 +309,87 @@ void AccountService::claimConnection(Session& session, const std::string& accoun
       notice.type = "accountConnectionSuperseded";
       notice.payload["message"] = "This account is active on another connection.";
       live->second.session->send(notice);
+      supersededConnections_[accountId].push_back(live->second);
     }
+  }
+  // A connection that signs in again waits for nothing any more.
+  if (auto waiting = supersededConnections_.find(accountId); waiting != supersededConnections_.end()) {
+    std::erase_if(waiting->second, [&session](const LiveConnection& connection) {
+      return connection.alive.expired() || connection.session == &session;
+    });
   }
   session.signedInAccountId = accountId;
   liveConnections_[accountId] = {&session, session.liveness()};
   signedInAt_[accountId] = QDateTime::currentSecsSinceEpoch();
+  recordLastSeen(accountId);
+  if (!wasOnline) presenceChanged(accountId);
+}
+
+void AccountService::releaseConnection(const std::string& accountId) {
+  liveConnections_.erase(accountId);
+  if (auto waiting = supersededConnections_.find(accountId); waiting != supersededConnections_.end()) {
+    auto candidates = std::move(waiting->second);
+    supersededConnections_.erase(waiting);
+    while (!candidates.empty()) {
+      const auto candidate = candidates.back();
+      candidates.pop_back();
+      // Only a connection still open, signed in as nobody else, whose session was not ended
+      // meanwhile (a sign-out, a password change) takes the account back.
+      if (candidate.alive.expired() || candidate.session->signedInAccountId || !candidate.session->sessionTokenDigest) {
+        continue;
+      }
+      QSqlQuery query(database());
+      query.prepare(QStringLiteral("SELECT account_id FROM sessions WHERE token_digest = ?"));
+      query.addBindValue(QString::fromStdString(*candidate.session->sessionTokenDigest));
+      if (!query.exec() || !query.next() || query.value(0).toString().toStdString() != accountId) continue;
+      auto& session = *candidate.session;
+      session.signedInAccountId = accountId;
+      liveConnections_[accountId] = candidate;
+      if (!candidates.empty()) supersededConnections_[accountId] = std::move(candidates);
+      OnlineEnvelope notice;
+      notice.type = "accountConnectionRestored";
+      notice.payload["message"] = "This connection is the account's only one again.";
+      session.send(notice);
+      for (const auto& listener : sessionResumedListeners_) listener(session, accountId);
+      return;
+    }
+  }
+  recordLastSeen(accountId);
+  presenceChanged(accountId);
+}
+
+void AccountService::checkConnections() {
+  std::vector<std::string> ended;
+  for (const auto& [accountId, live] : liveConnections_) {
+    if (live.alive.expired() || live.session->signedInAccountId != accountId) ended.push_back(accountId);
+  }
+  for (const auto& accountId : ended) releaseConnection(accountId);
+  for (auto waiting = supersededConnections_.begin(); waiting != supersededConnections_.end();) {
+    std::erase_if(waiting->second, [](const LiveConnection& connection) { return connection.alive.expired(); });
+    waiting = waiting->second.empty() ? supersededConnections_.erase(waiting) : std::next(waiting);
+  }
+}
+
+// Kept in the file so that friends still read it after a restart. A write that fails (a full
+// disk) loses only this time, never the sign-in.
+void AccountService::recordLastSeen(const std::string& accountId) {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("INSERT OR REPLACE INTO last_seen (account_id, seen_at) VALUES (?, ?)"));
+  query.addBindValue(QString::fromStdString(accountId));
+  query.addBindValue(QDateTime::currentSecsSinceEpoch());
+  if (!query.exec()) qWarning("The last-seen time of an account could not be stored.");
+}
+
+std::optional<qint64> AccountService::lastSeenAt(const std::string& accountId) const {
+  QSqlQuery query(database());
+  query.prepare(QStringLiteral("SELECT seen_at FROM last_seen WHERE account_id = ?"));
+  query.addBindValue(QString::fromStdString(accountId));
+  if (!query.exec() || !query.next()) return std::nullopt;
+  return query.value(0).toLongLong();
+}
+
+void AccountService::presenceChanged(const std::string& accountId) {
+  for (const auto& listener : presenceChangedListeners_) listener(accountId);
 }
 
 std::optional<std::string> AccountService::accountForToken(const std::string& token) const {
@@ -681,14 +765,13 @@ void AccountService::registerMessages(MessageRegistry& messages) {
       check(query);
     }
     session.sessionTokenDigest.reset();
-    if (session.signedInAccountId) {
-      if (auto live = liveConnections_.find(*session.signedInAccountId);
-          live != liveConnections_.end() && live->second.session == &session) {
-        liveConnections_.erase(live);
+    const auto accountId = std::exchange(session.signedInAccountId, std::nullopt);
+    session.reply(request, "loggedOut");
+    if (accountId) {
+      if (auto live = liveConnections_.find(*accountId); live != liveConnections_.end() && live->second.session == &session) {
+        releaseConnection(*accountId);
       }
     }
-    session.signedInAccountId.reset();
-    session.reply(request, "loggedOut");
   });
   messages.add("requestPasswordReset", [this](Session& session, const OnlineEnvelope& request) {
     const auto email = normalizedEmail(request.payload);

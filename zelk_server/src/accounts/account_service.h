@@ -8,7 +8,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QTimer;
+
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -76,8 +79,19 @@ class AccountService {
   // For rooms and matches: what other players may know of an account, and the
   // connections that resumed a session, so that a room can return to them.
   [[nodiscard]] boost::json::object publicProfile(const std::string& accountId) const;
+  // Told of every connection that takes up an account's session again: one that resumed it,
+  // and one that had been superseded and has the account back once the other is gone.
   using SessionResumed = std::function<void(Session& session, const std::string& accountId)>;
   void onSessionResumed(SessionResumed listener) { sessionResumedListeners_.push_back(std::move(listener)); }
+  // Told when an account comes online or goes offline, for the friends who see it.
+  using PresenceChanged = std::function<void(const std::string& accountId)>;
+  void onPresenceChanged(PresenceChanged listener) { presenceChangedListeners_.push_back(std::move(listener)); }
+  // When the account was last online, in seconds since the epoch, kept across restarts;
+  // none for an account never seen since this was first recorded.
+  [[nodiscard]] std::optional<qint64> lastSeenAt(const std::string& accountId) const;
+  // Notices the connections that ended since the last look: their accounts go offline, or go
+  // back to a connection they had superseded. Runs every second by itself.
+  void checkConnections();
   // What the social, deck, news and ranked services read of accounts.
   struct PublicAccount {
     std::string accountId;
@@ -143,6 +157,11 @@ class AccountService {
 
   // At most one live connection per account: the older one is told and signed out.
   void claimConnection(Session& session, const std::string& accountId);
+  // The account's live connection ended or signed out: the newest connection it superseded
+  // that is still open gets the account back; with none, the account is offline from now.
+  void releaseConnection(const std::string& accountId);
+  void recordLastSeen(const std::string& accountId);
+  void presenceChanged(const std::string& accountId);
   // The account of an unexpired e-mail flow whose link code matches.
   [[nodiscard]] std::optional<std::string> flowAccount(const std::string& flowId, const std::string& code,
                                                        const std::string& kind) const;
@@ -161,6 +180,10 @@ class AccountService {
     std::weak_ptr<const void> alive;
   };
   std::unordered_map<std::string, LiveConnection> liveConnections_;
+  // The connections each account's later sign-ins superseded, oldest first.
+  std::unordered_map<std::string, std::vector<LiveConnection>> supersededConnections_;
+  std::unique_ptr<QTimer> connectionWatch_;
+  std::vector<PresenceChanged> presenceChangedListeners_;
   // When each account last signed in while this server ran, in seconds since the epoch.
   std::unordered_map<std::string, qint64> signedInAt_;
   // The staff row of an account with its last-seen time: now while it is signed in, else its

@@ -377,6 +377,14 @@ void RoomService::leaveCurrentRoom(const std::string& accountId, const std::stri
   const auto id = roomIdByAccount_.find(accountId);
   if (id == roomIdByAccount_.end()) return;
   auto& room = rooms_.at(id->second);
+  // Leaving a match under way gives it up: it ends for both players and their watchers with
+  // its result and its replay, as a concession does, before the room closes.
+  if (!room.closed && room.guest && room.match && room.match->state.status != engine::GameStatus::finished) {
+    const engine::GameAction concede{.type = engine::GameActionType::concede, .playerId = accountId};
+    if (auto result = engine::GameEngine::apply(room.match->state, concede); result.accepted) {
+      commitAction(room, accountId, concede, std::move(result), std::nullopt);
+    }
+  }
   roomIdByAccount_.erase(id);
   if (!room.closed) {
     room.closed = true;

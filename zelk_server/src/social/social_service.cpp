@@ -372,6 +372,9 @@ protocol::OnlineSocialView SocialService::viewOf(const std::string& accountId, b
                    friendView.usernameNormalized.begin(), [](unsigned char c) { return std::tolower(c); });
     countConversation(friendView, accountId);
     if (battleRoomOf) friendView.battleRoomId = battleRoomOf(friendId);
+    if (!friendView.online) {
+      if (const auto seen = accounts_.lastSeenAt(friendId)) friendView.lastSeenAtUtc = UtcDateTime(std::chrono::seconds(*seen));
+    }
     view.friends.push_back(std::move(friendView));
   }
 
@@ -604,7 +607,7 @@ bool SocialService::replaySharedWith(const std::string& accountId, const std::st
   return sharedReplays_.contains({accountId, replayId});
 }
 
-void SocialService::battleChanged(const std::string& accountId) {
+void SocialService::presenceChanged(const std::string& accountId) {
   constexpr auto cause = "friendPresenceUpdated";
   const auto friends = friendsByAccount_.find(accountId);
   if (friends == friendsByAccount_.end()) return;
@@ -633,6 +636,10 @@ void SocialService::battleChanged(const std::string& accountId) {
     auto changed = protocol::OnlineFriendView::fromJson(entry->get_object());
     changed.online = online;
     changed.battleRoomId = room;
+    changed.lastSeenAtUtc = std::nullopt;
+    if (!online) {
+      if (const auto seen = accounts_.lastSeenAt(accountId)) changed.lastSeenAtUtc = UtcDateTime(std::chrono::seconds(*seen));
+    }
     sendChange(*session, *state, cause, [&](boost::json::object& compact) {
       const boost::json::value value = changed.toJson();
       compact["friendsById"].as_object()[accountId] = value;
@@ -643,6 +650,8 @@ void SocialService::battleChanged(const std::string& accountId) {
   }
   if (!batch.empty()) batch.start();
 }
+
+void SocialService::sessionResumed(const std::string& accountId) { notify(accountId, "socialSnapshot"); }
 
 void SocialService::mutate(Session& session, const OnlineEnvelope& request,
                            const std::function<void(const std::string&)>& change) {

@@ -56,8 +56,11 @@ class SocialService {
     return areFriends(accountId, otherId);
   }
 
-  // The account entered or left a battle: its friends see it at once.
-  void battleChanged(const std::string& accountId);
+  // The account came online, went offline, entered or left a battle: its friends see it at once.
+  void presenceChanged(const std::string& accountId);
+  // The account's connection took up its session again (after a restart of this server, or
+  // once a connection that superseded it is gone): what it shows of its friends may be old.
+  void sessionResumed(const std::string& accountId);
   // A match between the two ended: when they are friends, their conversation
   // gets a "gameResult" message and both are told.
   void postGameResult(const std::string& roomId, std::int64_t matchNumber, const std::string& firstAccountId,

@@ -442,6 +442,43 @@ TEST_F(AccountServiceTest, ANewConnectionOfTheSameAccountSupersedesTheOlderOne) 
   EXPECT_EQ(ask(first, "setUsername", {{"username", "Mira"}}).type, "usernameSet");
 }
 
+// The superseded connection has its account back once the one that superseded it signs out
+// or ends, and acts for it at once; the account goes offline only when no connection holds
+// it, and when it was last seen is still known after a restart.
+TEST_F(AccountServiceTest, ASupersededConnectionHasItsAccountBackOnceItIsTheOnlyOneLeft) {
+  std::vector<std::string> presence;
+  service.onPresenceChanged([&presence](const std::string& accountId) { presence.push_back(accountId); });
+  AccountSession first("production", true);
+  const auto accountId = *service.accountForToken(signedIn(first));
+  ASSERT_EQ(presence, std::vector<std::string>{accountId}) << "signing in brings the account online";
+  for (const bool signsOut : {true, false}) {
+    SCOPED_TRACE(signsOut ? "the other connection signs out" : "the other connection ends");
+    {
+      AccountSession other("production", true);
+      ASSERT_EQ(ask(other, "login", {{"email", "mira@example.test"}, {"password", password}}).type, "authSucceeded");
+      ASSERT_EQ(first.sent.back().type, "accountConnectionSuperseded");
+      EXPECT_EQ(service.liveSession(accountId), &other);
+      if (signsOut) {
+        ask(other, "logout", {});
+        EXPECT_EQ(first.sent.back().type, "accountConnectionRestored") << "a sign-out gives it back at once";
+      }
+    }
+    service.checkConnections();
+    EXPECT_EQ(first.sent.back().type, "accountConnectionRestored");
+    EXPECT_EQ(service.liveSession(accountId), &first);
+  }
+  EXPECT_EQ(ask(first, "setUsername", {{"username", "Mira"}}).type, "usernameSet");
+  EXPECT_EQ(presence.size(), 1u) << "the account was online throughout";
+
+  ask(first, "logout", {});
+  EXPECT_EQ(presence.size(), 2u);
+  EXPECT_EQ(service.liveSession(accountId), nullptr);
+  const auto seen = service.lastSeenAt(accountId);
+  ASSERT_TRUE(seen);
+  AccountService restarted{databasePath};
+  EXPECT_EQ(restarted.lastSeenAt(accountId), seen);
+}
+
 TEST_F(AccountServiceTest, ChangesTheEmailOnlyAfterTheNewAddressIsProven) {
   AccountSession session("production", true);
   signedIn(session);

@@ -572,6 +572,25 @@ TEST_F(RoomServiceTest, TheOpenRoomsAndTheMatchesRunningInThemAreCounted) {
   EXPECT_EQ(counted(), std::pair(std::int64_t{0}, std::int64_t{0})) << "a closed room runs no match";
 }
 
+// Leaving a match under way concedes it: the player who stays is told the result and its
+// reason before the room closes, and both keep the match's replay.
+TEST_F(RoomServiceTest, LeavingAMatchUnderWayConcedesItAndBothPlayersKeepItsReplay) {
+  ask(host, "chooseFirstPlayer", {{"hostStarts", true}});
+  submit(host, "client-action-1", engine::GameAction{.type = engine::GameActionType::keepOpeningHand, .playerId = ""});
+  ASSERT_EQ(ask(guest, "leaveRoom", {}).type, "leftRoom");
+
+  const auto last = host.ofType("matchDelta").back().payload;
+  EXPECT_EQ(last.at("endReason"), "concede");
+  ASSERT_TRUE(last.contains("liveReplayCompletion"));
+  const auto completion = protocol::OnlineLiveReplayCompletion::fromJson(last.at("liveReplayCompletion").as_object());
+  EXPECT_EQ(completion.summary.result, "win");
+  EXPECT_TRUE(host.ofType("roomUpdated").back().payload.at("room").at("closed").as_bool()) << "then the room closes";
+  waitForReplays(1);
+  for (auto* player : {&host, &guest}) {
+    EXPECT_EQ(ask(*player, "listReplays", {}).payload.at("replays").as_array().size(), 1u);
+  }
+}
+
 TEST_F(RoomServiceTest, LeavingClosesTheRoomForTheOtherPlayer) {
   EXPECT_EQ(ask(guest, "leaveRoom", {}).type, "leftRoom");
   const auto closed = host.ofType("roomUpdated").back().payload.at("room").as_object();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "game_action_json.h"
@@ -216,9 +217,18 @@ TEST_F(RoomSpectators, AnActionFromOutsideTheMatchIsAnsweredWithWhy) {
   EXPECT_TRUE(sentOfType(*guest, "opponentAction").empty()) << "nothing was played";
 }
 
-TEST_F(RoomSpectators, TheWatchEndsWhenThePlayersLeaveTheRoom) {
+// A player who leaves a match under way concedes it: the watcher is shown its end, then the
+// watch ends with the room.
+TEST_F(RoomSpectators, TheWatchEndsWhenThePlayersLeaveTheRoomAfterShowingTheEndOfTheMatch) {
   ASSERT_EQ(answerTo(*friendOfHost, "spectateFriend", {{"friendAccountId", host->accountId}}).type, "spectatorJoined");
+  friendOfHost->sent.clear();
   answerTo(*guest, "leaveRoom");
+  ASSERT_GE(friendOfHost->sent.size(), 2u);
+  const auto lastShown = std::find_if(friendOfHost->sent.rbegin(), friendOfHost->sent.rend(),
+                                      [](const OnlineEnvelope& sent) { return sent.type == "spectatorSnapshot"; });
+  ASSERT_NE(lastShown, friendOfHost->sent.rend());
+  EXPECT_EQ(lastShown->payload.at("snapshot").at("view").at("status"), "finished");
+  EXPECT_EQ(friendOfHost->sent.back().type, "spectatorLeft") << "after the end of the match";
   const auto ended = sentOfType(*friendOfHost, "spectatorLeft");
   ASSERT_EQ(ended.size(), 1u);
   EXPECT_TRUE(ended[0].payload.contains("message"));

@@ -193,6 +193,15 @@ void GameSceneScreen::backToHome() {
     replacement();
     return;
   }
+  // A match under way against someone is left only by conceding it, whichever way home the
+  // player took: the way home asks as the back button does. Before the first player is
+  // chosen there is nothing to concede, and the room is simply left.
+  const auto room = state_.activeSession != nullptr ? state_.activeSession->room() : std::nullopt;
+  const bool matchUnderWay = (room && room->matchStarted) || (state_.controller && state_.controller->viewModel());
+  if (matchUnderWay && state_.controller && state_.controller->requiresConcedeToExit()) {
+    handleBlockedRoutePop();
+    return;
+  }
   leaveSceneAndReturnHome();
 }
 
