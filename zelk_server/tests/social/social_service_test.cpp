@@ -211,7 +211,7 @@ TEST_F(SocialServiceTest, ABattleChangeTellsEachFriendOnlyThePlayersOwnEntry) {
   for (const bool playing : {true, false}) {
     SCOPED_TRACE(playing ? "start" : "end");
     room = playing ? std::optional<std::string>("room-1") : std::nullopt;
-    social.battleChanged(mira.accountId);
+    social.presenceChanged(mira.accountId);
     const auto delta = rook.pushes().back();
     ASSERT_EQ(delta.type, "socialDelta");
     EXPECT_EQ(delta.payload.at("cause"), "friendPresenceUpdated");
