@@ -108,7 +108,7 @@ bool SceneRoomChatLaneModel::isOpenableLink(const QString& link) const { return 
 QString SceneRoomChatLaneModel::finishOpenLink(const QString& link, bool confirmed) {
   if (!confirmed || !social::isOpenableMessageLink(link)) return {};
   const QUrl url(link, QUrl::StrictMode);
-  const bool opened = actions_.openExternalLink ? actions_.openExternalLink(url) : QDesktopServices::openUrl(url);
+  const bool opened = QDesktopServices::openUrl(url);
   return opened ? QString() : link;
 }
 

@@ -60,9 +60,6 @@ struct SceneRoomChatActions {
   // The host listens for follow changes only when given.
   std::function<void(bool)> followChanged{};
   std::function<void(const std::string& message)> reportError{};
-  // Opens a confirmed web link of a message, false when no browser could be started; the
-  // system's browser when not given.
-  std::function<bool(const QUrl&)> openExternalLink{};
 };
 
 // The chat of the current online room in the log panel: the bubbles of the
@@ -97,7 +94,6 @@ class SceneRoomChatLaneModel : public QObject {
   ~SceneRoomChatLaneModel() override;
 
   void setActions(SceneRoomChatActions actions) { actions_ = std::move(actions); }
-  void setOpenExternalLink(std::function<bool(const QUrl&)> open) { actions_.openExternalLink = std::move(open); }
   void setHostSelectsMode(bool hostSelectsMode) { hostSelectsMode_ = hostSelectsMode; }
 
   [[nodiscard]] SceneKeyedListModel* messages() { return &messages_; }

@@ -1,4 +1,5 @@
 // The client's records come before any further Qt header, whose keywords they use as names.
+#include "support/opened_links.h"
 #include "support/online_client_fixture.h"
 
 #include "game_scene/views/scene_history_panel.h"
@@ -238,11 +239,8 @@ TEST_F(SceneRoomChatLane, TheLaneSendsFromTheKeyboardAndPicksEmojis) {
   EXPECT_EQ(scene.find<QObject>("game-scene-room-chat-message-m9-body")->property("textFormat").toInt(),
             Qt::PlainText);
   // A web link reads as one, as in friend chat, and opens only once confirmed.
-  std::vector<QUrl> opened;
-  panel.chat()->setOpenExternalLink([&](const QUrl& url) {
-    opened.push_back(url);
-    return true;
-  });
+  test::OpenedLinks browser(QStringLiteral("https"));
+  const std::vector<QUrl>& opened = browser.opened;
   receiveLine(channel, "m10", "p2", "see https://zelk.test/guide now", "2026-12-15T18:02:00.000Z");
   ASSERT_TRUE(test::waitUntil([&] { return scene.find("friends-message-link-https://zelk.test/guide") != nullptr; }));
   EXPECT_FALSE(scene.find("game-scene-room-chat-message-m10-body")->isVisible());
