@@ -284,13 +284,13 @@ QVariantMap LobbySidePanelsModel::leaderboardFit(double width, double height) co
   auto* ranked = client();
   const auto board = ranked != nullptr ? leaderboardPreviewEntries(ranked->rankedLeaderboard(), format())
                                        : std::vector<protocol::OnlineRankedLeaderboardEntry>{};
-  const auto own = ownEntries();
-  std::vector<protocol::OnlineRankedLeaderboardEntry> ownRows;
-  for (const auto& row : own) ownRows.push_back(row.first);
-  const auto layout = leaderboardPreviewLayout(width, height, std::numeric_limits<double>::infinity(), board, ownRows);
+  std::vector<protocol::OnlineRankedLeaderboardEntry> ownRowEntries;
+  for (const auto& row : ownEntries()) ownRowEntries.push_back(row.first);
+  const auto layout = leaderboardPreviewLayout(width, height, std::numeric_limits<double>::infinity(), board, ownRowEntries);
   const auto& fit = layout.fit;
+  const QVariantList own = ownRows();
   QVariantList shownOwn;
-  for (const auto index : layout.ownShown) shownOwn.push_back(rankLeaderboardRowMap(own[index].first, cardsById(), own[index].second));
+  for (const auto index : layout.ownShown) shownOwn.push_back(own[static_cast<qsizetype>(index)]);
   return {{QStringLiteral("ownRows"), shownOwn},
           {QStringLiteral("scale"), fit.scale},
           {QStringLiteral("ownBlock"), fit.ownBlock},

@@ -87,7 +87,6 @@ class LobbySidePanelsModel : public QObject {
   Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
   Q_PROPERTY(QString boardFormat READ boardFormat NOTIFY changed)
   Q_PROPERTY(QVariantList boardRows READ boardRows NOTIFY changed)
-  Q_PROPERTY(QVariantList ownRows READ ownRows NOTIFY changed)
   Q_PROPERTY(QString publicName READ publicName NOTIFY changed)
   Q_PROPERTY(QString countryCode READ countryCode NOTIFY changed)
   Q_PROPERTY(bool hasRating READ hasRating NOTIFY changed)
@@ -113,6 +112,7 @@ class LobbySidePanelsModel : public QObject {
   bool signedIn() const;
   QString boardFormat() const;
   QVariantList boardRows() const;
+  // The own rows: the selected leader's, then the best rated other.
   QVariantList ownRows() const;
   QString publicName() const;
   QString countryCode() const;
