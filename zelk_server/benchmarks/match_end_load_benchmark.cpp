@@ -276,6 +276,36 @@ void submit(Seat& seat, const zelk::engine::GameAction& action) {
   seat.connection->send(envelope);
 }
 
+// Once every match has started, each takes `actions` plain steps together, every step of
+// all of them answered before the next.
+void playPlainSteps(std::vector<std::array<Seat, 2>>& matches, int actions) {
+  const auto settled = [&](std::int64_t sequence) {
+    return runUntil(
+        [&] {
+          for (auto& match : matches) {
+            for (auto& seat : match) {
+              seat.absorb();
+              if (seat.sequence < sequence) return false;
+            }
+          }
+          return true;
+        },
+        60'000);
+  };
+  if (!settled(0)) throw std::runtime_error("the matches did not start");
+  for (int played = 1; played <= actions; ++played) {
+    for (auto& match : matches) {
+      for (auto& seat : match) {
+        if (const auto step = seat.plainStep()) {
+          submit(seat, *step);
+          break;
+        }
+      }
+    }
+    if (!settled(played)) throw std::runtime_error("an action was not answered");
+  }
+}
+
 void BM_MatchEndsAtOnce(benchmark::State& state) {
   const auto matchCount = static_cast<int>(state.range(0));
   const auto actionsBefore = static_cast<int>(state.range(1));
@@ -296,31 +326,7 @@ void BM_MatchEndsAtOnce(benchmark::State& state) {
       }
       ask(*host.connection, "chooseFirstPlayer", {{"hostStarts", true}});
     }
-    const auto settled = [&](std::int64_t sequence) {
-      return runUntil(
-          [&] {
-            for (auto& match : matches) {
-              for (auto& seat : match) {
-                seat.absorb();
-                if (seat.sequence < sequence) return false;
-              }
-            }
-            return true;
-          },
-          60'000);
-    };
-    if (!settled(0)) throw std::runtime_error("the matches did not start");
-    for (int played = 1; played <= actionsBefore; ++played) {
-      for (auto& match : matches) {
-        for (auto& seat : match) {
-          if (const auto step = seat.plainStep()) {
-            submit(seat, *step);
-            break;
-          }
-        }
-      }
-      if (!settled(played)) throw std::runtime_error("an action was not answered");
-    }
+    playPlainSteps(matches, actionsBefore);
 
     Pinger pinger(server.port);
     QThread::msleep(1'000);
@@ -468,31 +474,7 @@ void BM_FriendsMatchEndsAtOnce(benchmark::State& state) {
       ask(*guest.connection, "listSocial");
       startMatch(host, guest);
     }
-    const auto settled = [&](std::int64_t sequence) {
-      return runUntil(
-          [&] {
-            for (auto& match : matches) {
-              for (auto& seat : match) {
-                seat.absorb();
-                if (seat.sequence < sequence) return false;
-              }
-            }
-            return true;
-          },
-          60'000);
-    };
-    if (!settled(0)) throw std::runtime_error("the matches did not start");
-    for (int played = 1; played <= actionsBefore; ++played) {
-      for (auto& match : matches) {
-        for (auto& seat : match) {
-          if (const auto step = seat.plainStep()) {
-            submit(seat, *step);
-            break;
-          }
-        }
-      }
-      if (!settled(played)) throw std::runtime_error("an action was not answered");
-    }
+    playPlainSteps(matches, actionsBefore);
     for (auto& match : matches) {
       for (auto& seat : match) seat.posts = 0;
     }
