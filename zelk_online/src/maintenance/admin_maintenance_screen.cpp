@@ -189,7 +189,10 @@ void AdminMaintenanceScreenModel::seedForm(const protocol::OnlineMaintenanceStat
 
 void AdminMaintenanceScreenModel::startPolling() {
   poll_.cancel();
-  load(false);
+  // Back on view (after another section, or the program's return from a lost connection),
+  // the section still says why the server refused or never answered the last submission:
+  // only a new one, or a reload the player asks for, clears it.
+  load(false, true);
   poll_ = scheduler().periodic(adminMaintenancePollInterval, [this] { load(true); });
 }
 
@@ -198,14 +201,15 @@ void AdminMaintenanceScreenModel::reload() { load(false); }
 void AdminMaintenanceScreenModel::showError(std::optional<QString> text, bool fromSubmission) {
   error_ = std::move(text);
   submissionError_ = error_ && fromSubmission;
+  requestRefused_ = false;
 }
 
-void AdminMaintenanceScreenModel::load(bool silent) {
+void AdminMaintenanceScreenModel::load(bool silent, bool keepsRefusal) {
   if (loading_ || !active() || !requests_.snapshot || !requests_.pipeline) return;
-  runLoad(silent).then([](const Future<void>&) {});
+  runLoad(silent, keepsRefusal).then([](const Future<void>&) {});
 }
 
-Future<void> AdminMaintenanceScreenModel::runLoad(bool silent) {
+Future<void> AdminMaintenanceScreenModel::runLoad(bool silent, bool keepsRefusal) {
   const std::weak_ptr<bool> alive = alive_;
   if (!silent) {
     loading_ = true;
@@ -223,13 +227,14 @@ Future<void> AdminMaintenanceScreenModel::runLoad(bool silent) {
     pipeline_ = std::move(pipeline);
     // A poll leaves the refusal of a save, a cancel or a deployment standing: erased within
     // two seconds it read as a button that did nothing. The next submission or a reload clears it.
-    if (!silent || !submissionError_) showError(std::nullopt, false);
+    const bool kept = silent ? submissionError_ : keepsRefusal && requestRefused_;
+    if (!kept) showError(std::nullopt, false);
     if (!dirty_ && (!seeded_ || !snapshot_->state.maintenanceId.empty())) seedForm(snapshot_->state);
   } catch (...) {
     failure = std::current_exception();
   }
   if (!alive.lock()) co_return;
-  if (failure && !silent) showError(maintenanceFailureText(failure), false);
+  if (failure && !silent && !(keepsRefusal && requestRefused_)) showError(maintenanceFailureText(failure), false);
   if (!silent) loading_ = false;
   Q_EMIT stateChanged();
   Q_EMIT countdownChanged();
@@ -249,7 +254,10 @@ Future<void> AdminMaintenanceScreenModel::runStep(std::function<Future<Answer>()
     failure = std::current_exception();
   }
   if (!alive.lock()) co_return;
-  if (failure) showError(maintenanceFailureText(failure), true);
+  if (failure) {
+    showError(maintenanceFailureText(failure), true);
+    requestRefused_ = true;
+  }
   busy_ = false;
   Q_EMIT stateChanged();
   Q_EMIT countdownChanged();

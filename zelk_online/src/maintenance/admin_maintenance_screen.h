@@ -136,9 +136,9 @@ class AdminMaintenanceScreenModel : public admin::AdminSectionModel {
 
  private:
   void startPolling();
-  void load(bool silent);
+  void load(bool silent, bool keepsRefusal = false);
   void showError(std::optional<QString> text, bool fromSubmission);
-  Future<void> runLoad(bool silent);
+  Future<void> runLoad(bool silent, bool keepsRefusal);
   // One schedule, cancel or deployment at a time: `send` sends it and `apply` takes the
   // answer in while the section lives; a failure shows on the section.
   template <typename Answer>
@@ -162,6 +162,9 @@ class AdminMaintenanceScreenModel : public admin::AdminSectionModel {
   std::optional<QString> error_;
   // The error is the refusal of the administrator's last submission, which polls leave standing.
   bool submissionError_ = false;
+  // The refusal shown is the answer of a submitted request (not a check before sending):
+  // the section keeps it when it comes back on view.
+  bool requestRefused_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

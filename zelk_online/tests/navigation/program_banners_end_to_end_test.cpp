@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <QPointer>
 #include <QTest>
 
@@ -144,23 +146,32 @@ TEST_F(ProgramBannersEndToEnd, AFailedCancelOfTheMaintenanceSaysWhyAndTheStripLe
   ada.clickOnceSettled(QStringLiteral("admin-section-1"));
   ada.clickOnceSettled(QStringLiteral("maintenance-cancel-button"));
   ASSERT_TRUE(test::waitUntil([&] { return ada.shows(QStringLiteral("maintenance-cancel-confirm")); }));
-  server.stop();
+  // The stand-in hangs: the connection stays open, and the cancel gets no answer.
+  ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGSTOP), 0);
   ada.clickOnceSettled(QStringLiteral("maintenance-cancel-confirm"));
   const auto refusal = [&] {
     const QQuickItem* error = ada.findShown(QStringLiteral("maintenance-error"));
     return error != nullptr ? error->property("text").toString() : QString();
   };
-  ASSERT_TRUE(test::waitUntil([&] { return !refusal().isEmpty(); }, 30'000)) << "the cancel says it failed";
+  const bool told = test::waitUntil([&] { return !refusal().isEmpty(); }, 30'000);
+  ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
+  ASSERT_TRUE(told) << "the cancel says it failed";
   const QString said = refusal();
-  server.restart();
+  // The program may have covered its pages while the stand-in hung; back on view, the
+  // section still says why the cancel failed.
   ASSERT_TRUE(test::waitUntil([&] { return ada.client().connectionPhase() == OnlineConnectionPhase::connected; }, 30'000));
-  ASSERT_TRUE(test::waitUntil([&] { return ada.shows(QStringLiteral("maintenance-cancel-button")); }, 30'000));
+  ASSERT_TRUE(test::waitUntil([&] { return ada.shows(QStringLiteral("maintenance-schedule-card")); }, 30'000));
   QTest::qWait(3'000);
   EXPECT_EQ(refusal(), said) << "the section back on view still says why the cancel failed";
   EXPECT_TRUE(test::saveScreenshot(ada.grab(), "maintenance_cancel_failed.png"));
 
-  ada.clickOnceSettled(QStringLiteral("maintenance-cancel-button"));
-  ada.clickOnceSettled(QStringLiteral("maintenance-cancel-confirm"));
+  // The stand-in, going on, may still carry out the cancel it was sent while it hung; if it
+  // did not, the cancel is asked again.
+  const bool askedAgain = ada.client().maintenanceState().shouldWarn();
+  if (askedAgain) {
+    ada.clickOnceSettled(QStringLiteral("maintenance-cancel-button"));
+    ada.clickOnceSettled(QStringLiteral("maintenance-cancel-confirm"));
+  }
   QQuickItem* strip = ada.find(QStringLiteral("maintenance-banner-visibility"));
   ASSERT_NE(strip, nullptr);
   QStringList whileLeaving;
@@ -173,7 +184,7 @@ TEST_F(ProgramBannersEndToEnd, AFailedCancelOfTheMaintenanceSaysWhyAndTheStripLe
   ASSERT_TRUE(gone) << "the cancelled maintenance's strip goes";
   EXPECT_FALSE(whileLeaving.join(QLatin1Char('\n')).contains("Maintenance scheduled."))
       << whileLeaving.join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(refusal().isEmpty()) << "the cancel that went through clears the refusal";
+  if (askedAgain) EXPECT_TRUE(refusal().isEmpty()) << "the cancel that went through clears the refusal";
 }
 
 // In a match, the History and Home buttons lie below both banners; with the history open, a
