@@ -190,6 +190,58 @@ TEST_F(OnlineQuietProgramsEndToEnd, APlayerWaitingWhileTheOpponentChatsKeepsTheM
   }
 }
 
+// Whether the room chat list of the program's side panel shows its newest line.
+bool chatShowsItsEnd(StandinProgram& program) {
+  QQuickItem* list = program.findShown(QStringLiteral("game-scene-room-chat-list"));
+  if (list == nullptr) return false;
+  const double offset = list->property("contentY").toDouble() - list->property("originY").toDouble() +
+                        list->property("topMargin").toDouble();
+  return list->property("maxExtent").toDouble() > 0 && list->property("maxExtent").toDouble() - offset <= 1;
+}
+
+// Rook waits while Ada fills the room chat past what his side panel holds, and his
+// connection is lost while she goes on: back in the match, his chat still follows Ada's
+// lines, those written meanwhile and the new ones, with no unread dot on the chat.
+TEST_F(OnlineQuietProgramsEndToEnd, TheRoomChatFollowsOnAfterTheConnectionCameBack) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {test::standinTideDeck});
+  for (auto* program : {&ada, &rook}) ASSERT_NO_FATAL_FAILURE(test::waitForLobby(*program));
+  ASSERT_NO_FATAL_FAILURE(test::meetInPrivateRoom(ada, rook));
+  ASSERT_NO_FATAL_FAILURE(test::keepOpeningHands(ada, rook));
+  int written = 0;
+  const auto write = [&](int lines) {
+    for (int line = 0; line < lines; ++line) {
+      ASSERT_TRUE(ada.client().sendRoomChatMessage("line " + std::to_string(++written)));
+      QTest::qWait(50);
+    }
+    ASSERT_TRUE(test::waitUntil([&] {
+      return rook.client().roomChatMessages().size() == static_cast<std::size_t>(written);
+    })) << "Ada's lines reach Rook";
+  };
+  ASSERT_NO_FATAL_FAILURE(write(20));
+  EXPECT_TRUE(test::waitUntil([&] { return chatShowsItsEnd(rook); })) << "the chat follows before";
+  const int connections = rook.connectionsOpened();
+
+  rook.loseConnection();
+  // Ada goes on writing while Rook is away: those lines come back with his room.
+  for (int line = 0; line < 3; ++line) {
+    ASSERT_TRUE(ada.client().sendRoomChatMessage("line " + std::to_string(++written)));
+  }
+  ASSERT_TRUE(test::waitUntil([&] {
+    return rook.connectionsOpened() > connections && rook.client().recoveryState() == OnlineRecoveryState::idle &&
+           rook.client().snapshot() && rook.shows("game-scene-room-chat-list");
+  }, 20'000)) << "Rook is back in the match";
+  ASSERT_NO_FATAL_FAILURE(write(6));
+  EXPECT_TRUE(test::waitUntil([&] { return chatShowsItsEnd(rook); })) << "the chat follows after";
+  QTest::qWait(300);
+  EXPECT_TRUE(chatShowsItsEnd(rook));
+  EXPECT_FALSE(rook.shows("game-scene-desktop-chat-unread-indicator")) << "no unread dot on the followed chat";
+  EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_quiet_chat_after_reconnecting.png"));
+  for (auto* program : {&ada, &rook}) {
+    EXPECT_TRUE(program->errors.isEmpty()) << program->errors.join("\n").toStdString();
+  }
+}
+
 // Lark's connection is lost while he watches Ada's match: his program finds its way back
 // and watches on at once, never showing the page that waits for a match, and the steps
 // taken meanwhile reach it. Once his program is gone for good, Ada's count of watchers
