@@ -175,7 +175,14 @@ void SceneRoomChatLaneModel::reportScroll(double offset, double maxExtent) {
 
 void SceneRoomChatLaneModel::setListAttached(bool attached) {
   listAttached_ = attached;
-  if (!attached) setFollowEnabled(true);
+  if (!attached) {
+    setFollowEnabled(true);
+    return;
+  }
+  // A list made anew (the panel built again, after the table's loading page) starts at its
+  // top, and its first scroll there would read as the player leaving the end: one that
+  // comes while the chat follows starts at the newest line.
+  if (shouldFollow()) scrollToEndAfterBuild();
 }
 
 bool SceneRoomChatLaneModel::setComposerText(const QString& text) { return takeComposerText(text, true); }

@@ -164,6 +164,7 @@ TEST_F(SceneRoomChatLane, NewMessagesMoveAListenedListOnlyWhileItFollows) {
   chat.setActions({.followChanged = [&](bool follow) { follows.push_back(follow); }});
   chat.setHostSelectsMode(true);
   chat.setListAttached(true);
+  scheduler.renderFrame();
   QSignalSpy jumps(&chat, &SceneRoomChatLaneModel::scrollToEnd);
 
   chat.reportScroll(10, 80);
@@ -184,6 +185,28 @@ TEST_F(SceneRoomChatLane, NewMessagesMoveAListenedListOnlyWhileItFollows) {
   receiveLine(channel, "m3", "p2", "Hello?", "2026-12-15T18:02:00.000Z");
   scheduler.renderFrame();
   EXPECT_EQ(jumps.count(), 2);
+}
+
+TEST_F(SceneRoomChatLane, AListMadeAnewWhileTheChatFollowsStartsAtTheNewestLineAndFollowsOn) {
+  auto& channel = inRoom();
+  SceneRoomChatLaneModel chat(*client, nullptr, scheduler);
+  std::vector<bool> follows;
+  chat.setActions({.followChanged = [&](bool follow) { follows.push_back(follow); }});
+  chat.setHostSelectsMode(true);
+  chat.setListAttached(true);
+  scheduler.renderFrame();
+  QSignalSpy jumps(&chat, &SceneRoomChatLaneModel::scrollToEnd);
+
+  // The panel is built again: its list goes, and a new one starts at its top.
+  chat.setListAttached(false);
+  chat.setListAttached(true);
+  chat.reportScroll(0, 400);
+  scheduler.renderFrame();
+  EXPECT_EQ(jumps.count(), 1) << "the new list is taken to its end";
+  receiveLine(channel, "m1", "p2", "Still there?");
+  scheduler.renderFrame();
+  EXPECT_EQ(jumps.count(), 2) << "and follows the next line";
+  EXPECT_TRUE(chat.follow());
 }
 
 // The picker lives on the window's overlay layer, beside the scene's root.
