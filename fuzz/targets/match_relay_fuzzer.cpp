@@ -11,6 +11,7 @@
 #include "game_action_json.h"
 #include "standin_world.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -126,8 +127,16 @@ struct World {
     for (auto& seat : seats) seat.catchUp();
   }
 
+  // Leaving a match under way concedes it, and its replays are kept off the loop: the next
+  // input, or the fuzzer's end, waits until both players are told of theirs.
   void leave() {
     for (auto& seat : seats) (void)standin.ask(seat.session, "leaveRoom", {});
+    const auto told = [](const Seat& seat) {
+      return std::any_of(seat.session.sent.begin(), seat.session.sent.end(), [](const protocol::OnlineEnvelope& sent) {
+        return sent.type == "replayReady" || sent.type == "replayFailed";
+      });
+    };
+    (void)standin.awaitUntil([&] { return told(seats[0]) && told(seats[1]); });
   }
 
   fuzz::StandinWorld standin;
