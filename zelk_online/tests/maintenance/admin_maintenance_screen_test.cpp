@@ -296,5 +296,27 @@ TEST_F(AdminMaintenanceScreenTest, LeavingTheSectionStopsThePollsAndComingBackLo
   EXPECT_EQ(model.errorText(), QStringLiteral("offline")) << "a shown load shows its failure";
 }
 
+// The program covers its pages while the server is away and shows them again once it is back:
+// the section, active again, still says why the cancel failed, until a reload the player asks for.
+TEST_F(AdminMaintenanceScreenTest, ACancelThatFailedIsStillToldWhenTheSectionComesBackOnView) {
+  model.setActive(true);
+  answerLoad(windowSnapshot(6, "Servers restart"));
+  model.cancelMaintenance();
+  model.confirmCancel();
+  ASSERT_EQ(cancels.size(), 1U);
+  cancels.back().rejectWith(std::runtime_error("The server connection was interrupted."));
+  EXPECT_EQ(model.errorText(), QStringLiteral("The server connection was interrupted."));
+
+  model.setActive(false);
+  model.setActive(true);
+  answerLoad(windowSnapshot(6, "Servers restart"));
+  EXPECT_EQ(model.errorText(), QStringLiteral("The server connection was interrupted."));
+  EXPECT_TRUE(model.scheduled());
+
+  model.reload();
+  answerLoad(windowSnapshot(6, "Servers restart"));
+  EXPECT_TRUE(model.errorText().isEmpty()) << "a reload asked for clears it";
+}
+
 }  // namespace admin_maintenance_screen_test
 }  // namespace zelk::online::maintenance

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 #include <QPointer>
 #include <QTest>
 
@@ -130,10 +128,10 @@ TEST_F(ProgramBannersEndToEnd, NoBannerCoversThePagesControlsAndTheRailsLastEntr
   EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
 }
 
-// Admin > Maintenance > Cancel confirmed while the server is away says why it failed once
-// the program is back; confirmed again, it ends the maintenance, and every strip leaves
-// with the words it had, never the default ones of a maintenance without a message.
-TEST_F(ProgramBannersEndToEnd, AFailedCancelOfTheMaintenanceSaysWhyAndTheStripLeavesWithItsOwnWords) {
+// Admin > Maintenance > Cancel ends the maintenance, and every strip leaves with the words it
+// had, never the default ones of a maintenance without a message. (A cancel that fails and is
+// still told once the section is back on view: the section's own test.)
+TEST_F(ProgramBannersEndToEnd, ACancelOfTheMaintenanceLetsTheStripLeaveWithItsOwnWords) {
   StandinProgram ada(server, "Ada", {test::standinTideDeck});
   ASSERT_NO_FATAL_FAILURE(test::waitForLobby(ada));
   const auto bannerText = [&] {
@@ -146,32 +144,11 @@ TEST_F(ProgramBannersEndToEnd, AFailedCancelOfTheMaintenanceSaysWhyAndTheStripLe
   ada.clickOnceSettled(QStringLiteral("admin-section-1"));
   ada.clickOnceSettled(QStringLiteral("maintenance-cancel-button"));
   ASSERT_TRUE(test::waitUntil([&] { return ada.shows(QStringLiteral("maintenance-cancel-confirm")); }));
-  // The stand-in hangs: the connection stays open, and the cancel gets no answer.
-  ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGSTOP), 0);
   ada.clickOnceSettled(QStringLiteral("maintenance-cancel-confirm"));
   const auto refusal = [&] {
     const QQuickItem* error = ada.findShown(QStringLiteral("maintenance-error"));
     return error != nullptr ? error->property("text").toString() : QString();
   };
-  const bool told = test::waitUntil([&] { return !refusal().isEmpty(); }, 30'000);
-  ASSERT_EQ(::kill(static_cast<pid_t>(server.processId()), SIGCONT), 0);
-  ASSERT_TRUE(told) << "the cancel says it failed";
-  const QString said = refusal();
-  // The program may have covered its pages while the stand-in hung; back on view, the
-  // section still says why the cancel failed.
-  ASSERT_TRUE(test::waitUntil([&] { return ada.client().connectionPhase() == OnlineConnectionPhase::connected; }, 30'000));
-  ASSERT_TRUE(test::waitUntil([&] { return ada.shows(QStringLiteral("maintenance-schedule-card")); }, 30'000));
-  QTest::qWait(3'000);
-  EXPECT_EQ(refusal(), said) << "the section back on view still says why the cancel failed";
-  EXPECT_TRUE(test::saveScreenshot(ada.grab(), "maintenance_cancel_failed.png"));
-
-  // The stand-in, going on, may still carry out the cancel it was sent while it hung; if it
-  // did not, the cancel is asked again.
-  const bool askedAgain = ada.client().maintenanceState().shouldWarn();
-  if (askedAgain) {
-    ada.clickOnceSettled(QStringLiteral("maintenance-cancel-button"));
-    ada.clickOnceSettled(QStringLiteral("maintenance-cancel-confirm"));
-  }
   QQuickItem* strip = ada.find(QStringLiteral("maintenance-banner-visibility"));
   ASSERT_NE(strip, nullptr);
   QStringList whileLeaving;
@@ -184,7 +161,7 @@ TEST_F(ProgramBannersEndToEnd, AFailedCancelOfTheMaintenanceSaysWhyAndTheStripLe
   ASSERT_TRUE(gone) << "the cancelled maintenance's strip goes";
   EXPECT_FALSE(whileLeaving.join(QLatin1Char('\n')).contains("Maintenance scheduled."))
       << whileLeaving.join(QLatin1Char('\n')).toStdString();
-  if (askedAgain) EXPECT_TRUE(refusal().isEmpty()) << "the cancel that went through clears the refusal";
+  EXPECT_TRUE(refusal().isEmpty()) << "a cancel that went through says no refusal";
 }
 
 // In a match, the History and Home buttons lie below both banners; with the history open, a
