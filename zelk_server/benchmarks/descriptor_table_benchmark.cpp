@@ -37,35 +37,49 @@ using standin_benchmark_support::runUntil;
 using standin_benchmark_support::Server;
 using Client = standin_benchmark_support::TextClient;
 
-void BM_SilentWebSocketsAtADescriptorLimit(benchmark::State& state) {
-  // The benchmark's own side needs more than the stand-in may have.
+// The benchmark's own side needs more descriptors than the stand-in may have: false, the
+// benchmark skipped, when the hard limit does not allow `needed`.
+bool raiseOwnDescriptors(benchmark::State& state, rlim_t needed) {
   rlimit own{};
   getrlimit(RLIMIT_NOFILE, &own);
-  if (own.rlim_max < 2 * silentSockets + 256) {
+  if (own.rlim_max < needed) {
     state.SkipWithError("the hard limit of descriptors is too low for the benchmark's own side");
-    return;
+    return false;
   }
   own.rlim_cur = own.rlim_max;
   setrlimit(RLIMIT_NOFILE, &own);
+  return true;
+}
+
+// Another client that pings all along, as soon as each answer comes, keeping the round trips.
+struct Pinger {
+  explicit Pinger(quint16 port) : client(port, QStringLiteral("127.0.0.1")) {
+    client.onText = [this](const QByteArray& text) {
+      if (!text.contains("\"connected\"") && !text.contains("\"pong\"")) return;
+      if (text.contains("\"pong\"")) roundTripsMs.push_back(static_cast<double>(sentAt.nsecsElapsed()) / 1e6);
+      if (!pinging) return;
+      sentAt.start();
+      client.sendText(R"({"type":"ping","payload":{},"requestId":"p"})");
+    };
+    if (!runUntil([this] { return client.greeted(); }, 10'000)) throw std::runtime_error("the pinger was not greeted");
+  }
+
+  Client client;
+  std::vector<double> roundTripsMs;
+  QElapsedTimer sentAt;
+  bool pinging = true;
+};
+
+void BM_SilentWebSocketsAtADescriptorLimit(benchmark::State& state) {
+  if (!raiseOwnDescriptors(state, 2 * silentSockets + 256)) return;
   Server server([] {
     const rlimit limit{serverDescriptors, serverDescriptors};
     setrlimit(RLIMIT_NOFILE, &limit);
   });
   for (auto _ : state) {
-    // Another client pings all along, as soon as each answer comes.
-    std::vector<double> roundTripsMs;
-    QElapsedTimer sentAt;
-    bool pinging = true;
-    Client pinger(server.port, QStringLiteral("127.0.0.1"));
-    pinger.onText = [&](const QByteArray& text) {
-      if (text.contains("\"connected\"") || text.contains("\"pong\"")) {
-        if (text.contains("\"pong\"")) roundTripsMs.push_back(static_cast<double>(sentAt.nsecsElapsed()) / 1e6);
-        if (!pinging) return;
-        sentAt.start();
-        pinger.sendText(R"({"type":"ping","payload":{},"requestId":"p"})");
-      }
-    };
-    if (!runUntil([&] { return pinger.greeted(); }, 10'000)) throw std::runtime_error("the pinger was not greeted");
+    Pinger pinger(server.port);
+    auto& roundTripsMs = pinger.roundTripsMs;
+    auto& pinging = pinger.pinging;
 
     // In waves, each in before the next, as programs come back one after another rather
     // than all in the same instant (where the bound on handshakes alone would hold them).
@@ -144,32 +158,15 @@ void BM_FinishedSilentHandshakesAtADescriptorLimit(benchmark::State& state) {
   constexpr int silentConnections = 987;
   constexpr int sources = 60;
   constexpr int rightfulClients = 28;
-  rlimit own{};
-  getrlimit(RLIMIT_NOFILE, &own);
-  if (own.rlim_max < 2 * silentConnections + 256) {
-    state.SkipWithError("the hard limit of descriptors is too low for the benchmark's own side");
-    return;
-  }
-  own.rlim_cur = own.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &own);
+  if (!raiseOwnDescriptors(state, 2 * silentConnections + 256)) return;
   Server server([] {
     const rlimit limit{serverDescriptors, serverDescriptors};
     setrlimit(RLIMIT_NOFILE, &limit);
   });
   for (auto _ : state) {
-    std::vector<double> roundTripsMs;
-    QElapsedTimer sentAt;
-    bool pinging = true;
-    Client pinger(server.port, QStringLiteral("127.0.0.1"));
-    pinger.onText = [&](const QByteArray& text) {
-      if (text.contains("\"connected\"") || text.contains("\"pong\"")) {
-        if (text.contains("\"pong\"")) roundTripsMs.push_back(static_cast<double>(sentAt.nsecsElapsed()) / 1e6);
-        if (!pinging) return;
-        sentAt.start();
-        pinger.sendText(R"({"type":"ping","payload":{},"requestId":"p"})");
-      }
-    };
-    if (!runUntil([&] { return pinger.greeted(); }, 10'000)) throw std::runtime_error("the pinger was not greeted");
+    Pinger pinger(server.port);
+    auto& roundTripsMs = pinger.roundTripsMs;
+    auto& pinging = pinger.pinging;
 
     std::vector<std::unique_ptr<SilentTls>> silent;
     const auto settled = [&] {
