@@ -36,6 +36,8 @@ constexpr char catalog[] = R"({"schemaVersion":1,"texts":{
   "Ends with {x}":{"fr":"Finit par {x}"},
   "Note: {text}":{"fr":"Remarque : {text}"},
   "{a} x {b} y {c} z":{"fr":"{c} {b} {a}"},
+  "{n} cards left":{"fr":"{n} cartes restantes"},
+  "Wait {n} turns, {who}":{"fr":"Attendez {n} tours, {who}"},
   "Skipped":"not an object",
   "Empty":{"fr":""}
 }})";
@@ -112,6 +114,12 @@ TEST_F(LocalizationTest, TranslatesExactTextsAndFillsTemplates) {
       {"Note: two\nlines", "Remarque\u00A0: two\nlines"},
       {"{b} and z", "z et {b}"},
       {"1 x 2 y 3 z", "3 2 1"},
+      // A count of one is in the singular in both texts; a value put in is left as it is.
+      {"1 card left", "1\u00A0carte restante"},
+      {"3 cards left", "3\u00A0cartes restantes"},
+      {"Wait 1 turn, Lissa", "Attendez 1\u00A0tour, Lissa"},
+      {"Wait 1 turn, 1 cards", "Attendez 1\u00A0tour, 1\u00A0cards"},
+      {"Wait 2 turns, Lissa", "Attendez 2\u00A0tours, Lissa"},
   };
   for (const auto& testCase : cases) {
     EXPECT_EQ(controller.translate(QString::fromUtf8(testCase.english)), QString::fromUtf8(testCase.shown))

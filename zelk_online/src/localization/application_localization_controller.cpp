@@ -280,7 +280,7 @@ void ApplicationLocalizationController::writeTextCache() const {
 QString ApplicationLocalizationController::translate(const QString& text) const {
   if (language_ == QLatin1String("en") || text.isEmpty()) return text;
   if (const auto* exact = activeTexts_->find(text)) return withLanguageSpacing(*exact, language_);
-  if (!templates_) templates_ = compileTextTemplates(*activeTexts_);
+  if (!templates_) templates_ = compileTextTemplates(*activeTexts_, language_);
   // A refusal's reason is one text of the system's own, looked up once more.
   const auto reason = [this](const QString& value) {
     if (const auto* exact = activeTexts_->find(value)) return *exact;

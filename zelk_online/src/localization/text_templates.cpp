@@ -1,5 +1,6 @@
 #include "localization/text_templates.h"
 
+#include "localization/count_agreement.h"
 #include "localization/filled_texts.h"
 
 namespace zelk::online {
@@ -58,26 +59,43 @@ QString fillTextPlaceholders(const QString& translation, const QHash<QString, QS
   return result;
 }
 
-std::vector<TextTemplate> compileTextTemplates(const OrderedTexts& texts) {
+namespace {
+
+std::optional<TextTemplate> compiledTemplate(const QString& english, const QString& translation, bool withoutValues) {
+  QString pattern = QStringLiteral("\\A");
+  QStringList names;
+  qsizetype literalStart = 0;
+  auto placeholders = placeholderPattern().globalMatch(english);
+  while (placeholders.hasNext()) {
+    const auto placeholder = placeholders.next();
+    pattern += QRegularExpression::escape(english.mid(literalStart, placeholder.capturedStart() - literalStart));
+    pattern += QStringLiteral("(.+?)");
+    names.push_back(placeholder.captured(1));
+    literalStart = placeholder.capturedEnd();
+  }
+  if (names.isEmpty() && !withoutValues) return std::nullopt;
+  pattern += QRegularExpression::escape(english.mid(literalStart));
+  pattern += QStringLiteral("\\z");
+  QRegularExpression compiled(pattern, QRegularExpression::DotMatchesEverythingOption);
+  compiled.optimize();
+  return TextTemplate{std::move(compiled), std::move(names), translation};
+}
+
+}  // namespace
+
+std::vector<TextTemplate> compileTextTemplates(const OrderedTexts& texts, const QString& language) {
+  static const QString count = QStringLiteral("{n}");
+  const QHash<QString, QString> one{{QStringLiteral("n"), QStringLiteral("1")}};
   std::vector<TextTemplate> templates;
   for (const auto& [english, translation] : texts.entries()) {
-    QString pattern = QStringLiteral("\\A");
-    QStringList names;
-    qsizetype literalStart = 0;
-    auto placeholders = placeholderPattern().globalMatch(english);
-    while (placeholders.hasNext()) {
-      const auto placeholder = placeholders.next();
-      pattern += QRegularExpression::escape(english.mid(literalStart, placeholder.capturedStart() - literalStart));
-      pattern += QStringLiteral("(.+?)");
-      names.push_back(placeholder.captured(1));
-      literalStart = placeholder.capturedEnd();
+    // A count of one reads in the singular, in English as in the translation: its own
+    // template, tried first, agrees both texts through the same word list as the match's.
+    if (english.contains(count)) {
+      auto single = compiledTemplate(withSingularForOne(fillTextPlaceholders(english, one), QStringLiteral("en")),
+                                     withSingularForOne(fillTextPlaceholders(translation, one), language), true);
+      templates.push_back(std::move(*single));
     }
-    if (names.isEmpty()) continue;
-    pattern += QRegularExpression::escape(english.mid(literalStart));
-    pattern += QStringLiteral("\\z");
-    QRegularExpression compiled(pattern, QRegularExpression::DotMatchesEverythingOption);
-    compiled.optimize();
-    templates.push_back({std::move(compiled), std::move(names), translation});
+    if (auto compiled = compiledTemplate(english, translation, false)) templates.push_back(std::move(*compiled));
   }
   return templates;
 }

@@ -27,8 +27,10 @@ struct TextTemplate {
 // the lookup of every text on screen.
 inline constexpr qsizetype templateInputLimit = 1000;
 
-// The entries with at least one placeholder, in catalogue order.
-std::vector<TextTemplate> compileTextTemplates(const OrderedTexts& texts);
+// The entries with at least one placeholder, in catalogue order. An entry counting "{n}"
+// comes with its text for a count of one before it, the nouns after the 1 in the singular
+// in English and in `language`: "Back {n} turns" also matches "Back 1 turn".
+std::vector<TextTemplate> compileTextTemplates(const OrderedTexts& texts, const QString& language);
 
 // The translation of the first template that matches the whole text, with
 // its placeholders filled; nothing when none matches. A "{reason}" holds one of

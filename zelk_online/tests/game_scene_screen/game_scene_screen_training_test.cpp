@@ -517,13 +517,13 @@ TEST(TrainingToolsRewind, TheCountedTextsReadInFrench) {
     const char* french;
   } cases[]{
       {composed(Unit::action, 2).requestText, "Demande\u00A0: retour de 2\u00A0actions"},
-      {composed(Unit::action, 1).requestText, "Demande\u00A0: retour d'1\u00A0action"},
+      {composed(Unit::action, 1).requestText, "Demande\u00A0: retour de 1\u00A0action"},
       {composed(Unit::turn, 3).requestText, "Demande\u00A0: retour de 3\u00A0tours"},
-      {composed(Unit::action, 2).actionLabel, "Retour d'1\u00A0action (2)"},
-      {composed(Unit::turn, 1).turnLabel, "Retour d'1\u00A0tour (1)"},
-      {composed(Unit::turn, 1).actionLabel, "Retour d'1\u00A0action"},
+      {composed(Unit::action, 2).actionLabel, "Retour de 1\u00A0action (2)"},
+      {composed(Unit::turn, 1).turnLabel, "Retour de 1\u00A0tour (1)"},
+      {composed(Unit::turn, 1).actionLabel, "Retour de 1\u00A0action"},
       {pending(Unit::action, 2, "me").first, "Retour de 2\u00A0actions"},
-      {pending(Unit::turn, 1, "me").first, "Retour d'1\u00A0tour"},
+      {pending(Unit::turn, 1, "me").first, "Retour de 1\u00A0tour"},
       {pending(Unit::turn, 1, "me").second, "L'adversaire demande à revenir 1\u00A0tour en arrière."},
       {pending(Unit::action, 4, "me").second, "L'adversaire demande à revenir 4\u00A0actions en arrière."},
       {trainingPlacementStatusText(true, 2), "Choisissez un Personnage à remplacer (2\u00A0restants)"},

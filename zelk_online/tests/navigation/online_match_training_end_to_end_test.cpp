@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -453,6 +454,54 @@ TEST_F(OnlineMatchTrainingEndToEnd, TheFirstLeftClickAfterTheTrainingToolsOpenPi
   ASSERT_TRUE(test::waitUntil([&] { return !model()->self.leader.rested; }, 15'000));
   EXPECT_EQ(test::settledSideways([&] { return ada.findShown(leaderFrame); }), false) << "the Leader set active stands upright";
   EXPECT_TRUE(ada.errors.isEmpty()) << ada.errors.join("\n").toStdString();
+}
+
+// Rook's account asks for French, which both programs of this process then show: the
+// Training tab's buttons and Ada's request of one action read in the singular, the count
+// of presses after the button's name.
+TEST_F(OnlineMatchTrainingEndToEnd, ARewindOfOneActionReadsInTheSingularInFrench) {
+  StandinProgram ada(server, "Ada", {test::standinTideDeck});
+  StandinProgram rook(server, "Rook", {test::standinTideDeck});
+  ASSERT_NO_FATAL_FAILURE(meetInATrainingRoomFromFriends(ada, rook));
+  static_cast<void>(test::settledOnStandin(rook.client().setLanguage("fr")));
+  const auto label = [&](const char* key) {
+    const QQuickItem* button = rook.findShown(QString::fromLatin1(key));
+    return button != nullptr ? button->property("text").toString() : QString();
+  };
+  // Every text drawn inside the item, in order.
+  const auto texts = [&](const char* key) {
+    QStringList found;
+    std::function<void(const QQuickItem*)> read = [&](const QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (const auto text = item->property("text"); text.isValid() && item->inherits("QQuickText")) {
+        found.push_back(text.toString());
+      }
+      for (const QQuickItem* child : item->childItems()) read(child);
+    };
+    if (const QQuickItem* item = rook.findShown(QString::fromLatin1(key))) read(item);
+    return found;
+  };
+  EXPECT_TRUE(test::waitUntil([&] { return label("game-scene-training-rewind-action") == "Retour de 1\u00A0action"; }))
+      << label("game-scene-training-rewind-action").toStdString();
+  EXPECT_EQ(label("game-scene-training-rewind-turn"), "Retour de 1\u00A0tour");
+  rook.clickOnceSettled("game-scene-training-rewind-turn");
+  EXPECT_EQ(label("game-scene-training-rewind-turn"), "Retour de 1\u00A0tour (1)");
+  rook.clickOnceSettled("game-scene-training-rewind-reset");
+
+  ada.clickOnceSettled("game-scene-training-rewind-action");
+  // The longer French labels put Send under Reset, its lower half below the panel's fold:
+  // Ada presses the half she sees.
+  const QPoint send = ada.settledCentre("game-scene-training-rewind-send");
+  QTest::mouseClick(&ada.window(), Qt::LeftButton, {},
+                    QPoint(send.x(), ada.findShown("game-scene-training-rewind-send")->mapToScene({0, 6}).toPoint().y()));
+  ASSERT_TRUE(test::waitUntil([&] { return rook.shows("game-scene-training-rewind-banner"); }, 15'000));
+  EXPECT_TRUE(texts("game-scene-training-rewind-banner").contains("L'adversaire demande à revenir 1\u00A0action en arrière."))
+      << texts("game-scene-training-rewind-banner").join(" | ").toStdString();
+  EXPECT_TRUE(texts("game-scene-training-utility-panel").contains("Retour de 1\u00A0action"))
+      << texts("game-scene-training-utility-panel").join(" | ").toStdString();
+  QTest::qWait(300);
+  EXPECT_TRUE(test::saveScreenshot(rook.grab(), "online_training_rewind_asked_french.png"));
+  EXPECT_TRUE(rook.errors.isEmpty()) << rook.errors.join("\n").toStdString();
 }
 
 // The Training tab names its three buttons from the moment the room opens, before anyone

@@ -6,6 +6,7 @@
 #include "game_scene/game_scene_layout.h"
 #include "game_scene/scene_don_order.h"
 #include "game_scene/scene_local_order.h"
+#include "localization/count_agreement.h"
 #include "localization/filled_texts.h"
 
 namespace zelk::online::game_scene {
@@ -151,46 +152,38 @@ Selection trainingWithFlags(const Selection& selection, std::optional<bool> rest
 
 namespace {
 
-// A counted text as the catalogue holds it: a form of its own for one, and for more a template
-// whose "{n}" takes the count. The view looks up the filled text, which the template matches.
-std::string withCount(const char* textTemplate, std::int64_t count) {
-  std::string text = textTemplate;
-  if (const auto at = text.find("{n}"); at != std::string::npos) text.replace(at, 3, std::to_string(count));
-  return text;
-}
-
-std::string countedText(std::int64_t count, const char* one, const char* many) {
-  return count == 1 ? std::string(one) : withCount(many, count);
+// A counted text as the catalogue holds it: a template whose "{n}" takes the count, its nouns
+// in the singular for one. The view looks up the filled text, which the template matches.
+std::string countedText(const char* textTemplate, std::int64_t count, const QHash<QString, QString>& more = {}) {
+  auto values = more;
+  values.insert(QStringLiteral("n"), QString::number(count));
+  return withSingularForOne(fillTextPlaceholders(QString::fromUtf8(textTemplate), values), QStringLiteral("en"))
+      .toStdString();
 }
 
 struct RewindTexts {
-  const char* oneAction;
   const char* actions;
-  const char* oneTurn;
   const char* turns;
 };
 
 std::string rewindText(const RewindTexts& texts, protocol::OnlineTrainingRewindUnit unit, std::int64_t count) {
-  return unit == protocol::OnlineTrainingRewindUnit::action ? countedText(count, texts.oneAction, texts.actions)
-                                                           : countedText(count, texts.oneTurn, texts.turns);
+  return countedText(unit == protocol::OnlineTrainingRewindUnit::action ? texts.actions : texts.turns, count);
 }
 
-constexpr RewindTexts rewindRequestTexts{appTextKey("Request: back 1 action"), appTextKey("Request: back {n} actions"),
-                                         appTextKey("Request: back 1 turn"), appTextKey("Request: back {n} turns")};
-constexpr RewindTexts rewindPendingTexts{appTextKey("Back 1 action"), appTextKey("Back {n} actions"),
-                                         appTextKey("Back 1 turn"), appTextKey("Back {n} turns")};
-constexpr RewindTexts rewindBannerTexts{
-    appTextKey("Opponent asks to go back 1 action."), appTextKey("Opponent asks to go back {n} actions."),
-    appTextKey("Opponent asks to go back 1 turn."), appTextKey("Opponent asks to go back {n} turns.")};
+constexpr RewindTexts rewindRequestTexts{appTextKey("Request: back {n} actions"),
+                                         appTextKey("Request: back {n} turns")};
+constexpr RewindTexts rewindPendingTexts{appTextKey("Back {n} actions"), appTextKey("Back {n} turns")};
+constexpr RewindTexts rewindPressedTexts{appTextKey("Back {n} actions ({presses})"),
+                                         appTextKey("Back {n} turns ({presses})")};
+constexpr RewindTexts rewindBannerTexts{appTextKey("Opponent asks to go back {n} actions."),
+                                        appTextKey("Opponent asks to go back {n} turns.")};
 
 }  // namespace
 
 std::string trainingPlacementStatusText(bool waitingForReplacement, std::size_t cardsLeft) {
-  const auto left = static_cast<std::int64_t>(cardsLeft);
-  return waitingForReplacement ? countedText(left, appTextKey("Choose a Character to replace (1 remaining)"),
-                                             appTextKey("Choose a Character to replace ({n} remaining)"))
-                               : countedText(left, appTextKey("Placing Characters (1 remaining)"),
-                                             appTextKey("Placing Characters ({n} remaining)"));
+  return countedText(waitingForReplacement ? appTextKey("Choose a Character to replace ({n} remaining)")
+                                           : appTextKey("Placing Characters ({n} remaining)"),
+                     static_cast<std::int64_t>(cardsLeft));
 }
 
 TrainingDockGeometry trainingDockGeometry(const TrainingDockLayoutInput& input) {
@@ -251,12 +244,15 @@ TrainingUtilityPanelState trainingUtilityPanelState(const std::optional<protocol
   panel.toggleIcon = toolsVisible ? "close" : "construction";
   panel.requestPending = request.has_value();
   if (!request) {
-    // The button of the unit being composed counts its presses: "Back 1 action (2)".
-    const auto label = [&](const char* base, const char* counted, Unit unit) {
-      return presentation.unit() == unit ? withCount(counted, presentation.count()) : std::string(base);
+    // Each press goes back one more: the button of the unit being composed counts its
+    // presses, "Back 1 action (2)".
+    const auto label = [&](Unit unit) {
+      if (presentation.unit() != unit) return rewindText(rewindPendingTexts, unit, 1);
+      const auto& pressed = unit == Unit::action ? rewindPressedTexts.actions : rewindPressedTexts.turns;
+      return countedText(pressed, 1, {{QStringLiteral("presses"), QString::number(presentation.count())}});
     };
-    panel.actionLabel = label(appTextKey("Back 1 action"), appTextKey("Back 1 action ({n})"), Unit::action);
-    panel.turnLabel = label(appTextKey("Back 1 turn"), appTextKey("Back 1 turn ({n})"), Unit::turn);
+    panel.actionLabel = label(Unit::action);
+    panel.turnLabel = label(Unit::turn);
     panel.actionEnabled = mayCompose && maxActions > 0;
     panel.turnEnabled = mayCompose && maxTurns > 0;
     if (presentation.unit() && presentation.count() > 0) {
