@@ -32,18 +32,11 @@ ZelkOverlayPanel {
             Keys.onReturnPressed: dialog.submit()
             Keys.onEnterPressed: dialog.submit()
         }
-        Text {
+        ZelkRefusalLine {
             objectName: "friends-add-answer"
-            readonly property bool refused: dialog.friendsState !== null && dialog.friendsState.addFriendRefusal.length > 0
-            visible: text.length > 0
             width: parent.width
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            text: ApplicationLocalizationScope.revision < 0 || dialog.friendsState === null ? ""
-                  : refused ? dialog.friendsState.addFriendRefusal : dialog.friendsState.addFriendSent
-            color: refused ? ZelkTheme.error : ZelkTheme.onSurfaceVariant
-            font.family: ZelkTheme.fontFamily
-            font.pixelSize: 13
+            refusal: dialog.friendsState !== null ? dialog.friendsState.addFriendRefusal : ""
+            answer: dialog.friendsState !== null ? dialog.friendsState.addFriendSent : ""
         }
     }
     actions: [
