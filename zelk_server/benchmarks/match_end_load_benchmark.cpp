@@ -685,28 +685,13 @@ void BM_BuiltReplayRequests(benchmark::State& state) {
     for (int first = 0; first < playerCount; first += perThread) {
       const int count = std::min(perThread, playerCount - first);
       threads.emplace_back(QThread::create([&, first, count] {
-        const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
         std::vector<std::unique_ptr<Connection>> players;
         std::vector<std::string> replayIds;
         try {
-          // Each player's replay, kept as a finished match keeps it, beside the running server.
-          QTemporaryDir keeperFolder;
-          zelk::server::AccountService keeperAccounts(keeperFolder.filePath(QStringLiteral("accounts.sqlite")));
-          zelk::server::ReplayService keeper(server.folder.filePath(QStringLiteral("data/replays.sqlite")), keeperAccounts);
-          for (int number = first; number < first + count; ++number) {
-            std::string accountId;
-            players.push_back(signedInPlayer(server.port, "asker" + std::to_string(number) + "_" + stamp, true, &accountId));
-            // The answers are counted, not taken apart: the benchmark's clients on the same
-            // machine spend little of it beside the server.
-            players.back()->countedFromBytes = 64 * 1024;
-            replayIds.push_back("replay-asked-" + std::to_string(number) + "-" + stamp);
-            std::optional<std::optional<std::string>> kept;
-            if (const auto written = keeper.keepReplay(accountId, longReplay(replayIds.back(), accountId),
-                                                       [&kept](const auto& error) { kept = error; })) {
-              throw std::runtime_error("a replay was not written: " + *written);
-            }
-            if (!runUntil([&] { return kept.has_value(); }, 60'000) || *kept) throw std::runtime_error("a replay was not kept");
-          }
+          // The answers are counted, not taken apart: the benchmark's clients on the same
+          // machine spend little of it beside the server.
+          signInWithKeptReplays(server, "asker", "replay-asked-", first, count, players, replayIds,
+                                [](Connection& player) { player.countedFromBytes = 64 * 1024; });
         } catch (const std::exception& error) {
           const std::scoped_lock lock(setupMutex);
           setupError = error.what();

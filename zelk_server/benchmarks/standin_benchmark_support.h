@@ -4,8 +4,10 @@
 
 #include "zelk_build_settings.h"
 #include "game_engine.h"
+#include "accounts/account_service.h"
 #include "matches/match_replays.h"
 #include "matches/match_wire_forms.h"
+#include "replays/replay_service.h"
 #include "online_envelope.h"
 #include "wire_frames.h"
 #include "support/web_socket_frames.h"
@@ -561,6 +563,32 @@ inline zelk::protocol::OnlineCompactReplayData longReplay(const std::string& rep
   auto replay = zelk::server::finishedMatchReplay(initial, state, recorded, {ownerId, "Ada"}, {"opponent", "Bram"});
   replay.summary.replayId = replayId;
   return replay;
+}
+
+// Signs in the players numbered `first` to `first + count - 1` (named `name`, the number and
+// the process's stamp) and keeps a long replay for each, as a finished match keeps it, beside
+// the running server; `prepare` sees each player first. Throws what could not be done, what
+// was made so far left in `players` and `replayIds`.
+inline void signInWithKeptReplays(const Server& server, const std::string& name, const std::string& replayName,
+                                  int first, int count, std::vector<std::unique_ptr<Connection>>& players,
+                                  std::vector<std::string>& replayIds,
+                                  const std::function<void(Connection&)>& prepare = {}) {
+  const std::string stamp = std::to_string(QCoreApplication::applicationPid() % 100'000);
+  QTemporaryDir keeperFolder;
+  zelk::server::AccountService keeperAccounts(keeperFolder.filePath(QStringLiteral("accounts.sqlite")));
+  zelk::server::ReplayService keeper(server.folder.filePath(QStringLiteral("data/replays.sqlite")), keeperAccounts);
+  for (int number = first; number < first + count; ++number) {
+    std::string accountId;
+    players.push_back(signedInPlayer(server.port, name + std::to_string(number) + "_" + stamp, true, &accountId));
+    if (prepare) prepare(*players.back());
+    replayIds.push_back(replayName + std::to_string(number) + "-" + stamp);
+    std::optional<std::optional<std::string>> kept;
+    if (const auto written = keeper.keepReplay(accountId, longReplay(replayIds.back(), accountId),
+                                               [&kept](const auto& error) { kept = error; })) {
+      throw std::runtime_error("a replay was not written: " + *written);
+    }
+    if (!runUntil([&] { return kept.has_value(); }, 60'000) || *kept) throw std::runtime_error("a replay was not kept");
+  }
 }
 
 }  // namespace standin_benchmark_support
