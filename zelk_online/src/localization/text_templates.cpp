@@ -91,9 +91,14 @@ std::vector<TextTemplate> compileTextTemplates(const OrderedTexts& texts, const 
     // A count of one reads in the singular, in English as in the translation: its own
     // template, tried first, agrees both texts through the same word list as the match's.
     if (english.contains(count)) {
-      auto single = compiledTemplate(withSingularForOne(fillTextPlaceholders(english, one), QStringLiteral("en")),
-                                     withSingularForOne(fillTextPlaceholders(translation, one), language), true);
-      templates.push_back(std::move(*single));
+      const QString englishForOne = fillTextPlaceholders(english, one);
+      const QString translationForOne = fillTextPlaceholders(translation, one);
+      const QString singularEnglish = withSingularForOne(englishForOne, QStringLiteral("en"));
+      const QString singularTranslation = withSingularForOne(translationForOne, language);
+      // Where neither text changes, the entry's own template reads the same.
+      if (singularEnglish != englishForOne || singularTranslation != translationForOne) {
+        templates.push_back(std::move(*compiledTemplate(singularEnglish, singularTranslation, true)));
+      }
     }
     if (auto compiled = compiledTemplate(english, translation, false)) templates.push_back(std::move(*compiled));
   }
