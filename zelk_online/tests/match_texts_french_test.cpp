@@ -1,5 +1,6 @@
 #include "support/self_play_harness.h"
 
+#include "cards/shown_card_names.h"
 #include "cards/zelk_card_registry.h"
 #include "game_scene/game_scene_view_model.h"
 #include "game_scene/scene_action_policy.h"
@@ -305,6 +306,9 @@ QStringList englishLeft(const QString& text, const std::set<QString>& english, c
 class MatchTextsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The cards are named as the engine writes them: no catalogue a program of an earlier test
+    // left in the process renames them.
+    cards::ShownCardNames::instance().setCards({}, {});
     QFile served(QStringLiteral(ZELK_SOURCE_DIR "/zelk_server/data/localization_texts.json"));
     ASSERT_TRUE(served.open(QIODevice::ReadOnly));
     QJsonObject french;
