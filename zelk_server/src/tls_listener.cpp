@@ -114,10 +114,9 @@ class HttpConnection : public QObject {
     // A connection that only finished its TLS handshake has asked for nothing yet: it keeps
     // its handshake's place, under a time-out of its own, until its first request comes.
     timer_.start(std::max(limits_.firstRequestTimeoutMs, 1));
-    readRequests();
     // Bytes that came in the same burst as the end of the handshake may still be
     // inside the TLS layer; nothing else would make this connection look at them.
-
+    readRequests();
   }
 
   [[nodiscard]] qint64 unsentBytes() const { return socket_->bytesToWrite() + socket_->encryptedBytesToWrite(); }

@@ -6,6 +6,7 @@
 #include "support/loopback_clients.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QFile>
@@ -147,14 +148,27 @@ TEST_F(GameServerPort, SilentConnectionsFromOneAddressLockNobodyOut) {
 TEST_F(GameServerPort, AnswersAnUpgradeSentRightBehindTheHandshakeWithoutWaitingForMoreTraffic) {
   // The upgrade reaches the server in the same burst as the end of the handshake; one
   // left waiting for a later socket event costs a delayed acknowledgement (about 40 ms).
-  std::vector<qint64> delays;
+  // A ping on the same connection, which arrives alone, is what answering without waiting
+  // takes on this machine at this moment: a loaded machine slows both alike.
+  std::vector<qint64> greetings;
+  std::vector<qint64> pongs;
   for (int attempt = 0; attempt < 9; ++attempt) {
     RawWebSocketClient client(instance.port());
     ASSERT_TRUE(waitUntil([&] { return client.greeted(); }));
-    delays.push_back(client.greetingDelayMs());
+    greetings.push_back(client.greetingDelayMs());
+    QElapsedTimer sent;
+    sent.start();
+    client.send(test::maskedFrame(0x9, "are you there"));
+    ASSERT_TRUE(waitUntil([&] {
+      return std::any_of(client.frames().begin(), client.frames().end(), [](const auto& frame) { return frame.opcode == 0xA; });
+    })) << "the ping is answered";
+    pongs.push_back(sent.elapsed());
   }
-  std::sort(delays.begin(), delays.end());
-  EXPECT_LT(delays[delays.size() / 2], 25) << "median greeting delay in ms";
+  const auto median = [](std::vector<qint64> delays) {
+    std::sort(delays.begin(), delays.end());
+    return delays[delays.size() / 2];
+  };
+  EXPECT_LT(median(greetings), median(pongs) + 25) << "median greeting and pong delays in ms";
 }
 
 TEST_F(GameServerPort, ServesBothLoopbackAddressesTheCertificateNames) {
