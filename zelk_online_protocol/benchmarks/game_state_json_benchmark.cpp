@@ -41,7 +41,7 @@ GameState midGameState() {
     events.push_back("Event line " + std::to_string(i));
   }
   state.gameLog = ImmutableList<GameLogEntry>(std::move(log));
-  state.eventLog = ImmutableList<std::string>(std::move(events));
+  state.eventLog = RuleLogLines(std::move(events));
   return state;
 }
 
